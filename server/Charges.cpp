@@ -1,0 +1,86 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "TableCursor.h"
+
+#include <limits>
+
+namespace {
+
+enum ChargeColumn { ChargeID = 0, Description = 1, ChargeDate = 2, Reserv = 3, Amount = 4 };
+
+// Leaves the cursor on the charge, or on no row when there is none.
+bool positionOn(TableCursor &charges, qint32 id)
+{
+    charges.moveFirst();
+    if (!charges.onRow())
+        return false;
+    charges.find(QStringLiteral("ChargeID = %1").arg(id));
+    return charges.onRow();
+}
+
+} // namespace
+
+qint32 cServ::addCharge(const QString &sn, const QDate &d, const Currency &t)
+{
+    // Read before the new row is begun, so that without a current
+    // reservation the charge cursor is left as it was.
+    const qint32 reservation = m_reservations->int32(0);
+    m_charges->addNew();
+    m_charges->setField(Description, QVariant(sn));
+    m_charges->setField(ChargeDate, d);
+    m_charges->setField(Reserv, QVariant(reservation));
+    m_charges->setField(Amount, t);
+    // The key is given when the row is stored.
+    m_charges->update();
+    return m_charges->int32(ChargeID);
+}
+
+std::vector<qint32> cServ::getCharges()
+{
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT ChargeID FROM Charges WHERE reserv = ? ORDER BY ChargeID"),
+        {m_reservations->int32(0)});
+    std::vector<qint32> ids;
+    ids.reserve(size_t(r.count()));
+    for (qsizetype i = 0; i < r.count(); ++i) {
+        bool ok = false;
+        const qlonglong id = r.at(i, 0).toLongLong(&ok);
+        if (!ok || id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
+            throw DbError(QStringLiteral("Charges: ChargeID does not hold a 32-bit number"));
+        ids.push_back(qint32(id));
+    }
+    return ids;
+}
+
+void cServ::cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency &c)
+{
+    if (!positionOn(*m_charges, ID)) {
+        found = false;
+        return;
+    }
+    // All read before any is stored, so a missing date or amount leaves the
+    // caller's values whole.
+    QString description = m_charges->text(Description);
+    const QDate date = m_charges->date(ChargeDate);
+    const Currency amount = m_charges->money(Amount);
+    found = true;
+    n = std::move(description);
+    d = date;
+    c = amount;
+}
+
+void cServ::changeTotal(const qint32 &chargeID, const Currency &newVal)
+{
+    if (!positionOn(*m_charges, chargeID))
+        return;
+    m_charges->setField(Amount, newVal);
+    m_charges->update();
+}
+
+void cServ::delCharge(const qint32 &chargeID)
+{
+    if (positionOn(*m_charges, chargeID))
+        m_charges->remove();
+}

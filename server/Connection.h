@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class Dialect;
+
+// A query's rows, read in one forward pass and released with the object.
+class QueryResult
+{
+public:
+    QStringList columns;
+    std::vector<QVariantList> rows;
+
+    qsizetype count() const { return qsizetype(rows.size()); }
+    bool isEmpty() const { return rows.empty(); }
+    const QVariant &at(qsizetype row, qsizetype column) const { return rows.at(row).at(column); }
+};
+
+// One connection to a hotel database. Opening a location that does not
+// exist yet creates the whole schema there; any other location that is not
+// a usable hotel database throws DbError naming it.
+class Connection
+{
+public:
+    explicit Connection(const QString &location);
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &location() const { return m_location; }
+    const Dialect &dialect() const { return *m_dialect; }
+    QSqlDatabase database() const;
+
+    // Runs a statement with bound values; returns the rows it affected.
+    int exec(const QString &sql, const QVariantList &binds = {});
+    // Runs a query with bound values and returns its rows.
+    QueryResult select(const QString &sql, const QVariantList &binds = {});
+
+private:
+    QString m_location;
+    QString m_name;
+    std::unique_ptr<Dialect> m_dialect;
+};

@@ -1,0 +1,86 @@
+#include "cServ.h"
+
+#include "Criterion.h"
+#include "Schema.h"
+#include "TableCursor.h"
+
+namespace {
+
+enum { CustNum };
+
+// The record's texts in column order, FirstName (1) to CreditCard (13).
+using Getter = QString (Cust::*)() const;
+using Setter = void (Cust::*)(const QString &);
+struct TextProperty
+{
+    Getter get;
+    Setter set;
+};
+const TextProperty textProperties[] = {
+    {&Cust::fName, &Cust::fName},       {&Cust::lName, &Cust::lName},
+    {&Cust::Init, &Cust::Init},         {&Cust::Address, &Cust::Address},
+    {&Cust::aptNum, &Cust::aptNum},     {&Cust::City, &Cust::City},
+    {&Cust::pCode, &Cust::pCode},       {&Cust::province, &Cust::province},
+    {&Cust::HomePh, &Cust::HomePh},     {&Cust::BusPhone, &Cust::BusPhone},
+    {&Cust::Fax, &Cust::Fax},           {&Cust::Email, &Cust::Email},
+    {&Cust::Credit, &Cust::Credit},
+};
+
+} // namespace
+
+Cust cServ::cRecord()
+{
+    Cust c;
+    if (!m_customers->onRow())
+        return c;
+    c.ID(m_customers->int32(CustNum));
+    int column = 1;
+    for (const TextProperty &p : textProperties)
+        (c.*p.set)(m_customers->text(column++));
+    return c;
+}
+
+void cServ::cRecord(const Cust &c)
+{
+    m_writeOk = false;
+    if (!m_customers->onRow())
+        return;
+    int column = 1;
+    for (const TextProperty &p : textProperties)
+        m_customers->setField(column++, (c.*p.get)());
+    m_customers->update();
+    m_writeOk = true;
+}
+
+bool cServ::WriteSuccessful() const
+{
+    return m_writeOk;
+}
+
+qint32 cServ::newGuest()
+{
+    m_customers->addNew();
+    m_customers->update();
+    return m_customers->int32(CustNum);
+}
+
+void cServ::deleteGuest()
+{
+    m_customers->remove();
+}
+
+bool cServ::findGuest(const QString &search, const bool &cont)
+{
+    Criterion::parse(search, Schema::customers()); // a bad one throws before anything moves
+    if (m_customers->recordCount() == 0)
+        return false;
+    if (cont) {
+        if (m_customers->eof())
+            return false;
+        m_customers->moveNext();
+    } else {
+        m_customers->moveFirst();
+    }
+    m_customers->find(search);
+    return !m_customers->eof();
+}

@@ -1,0 +1,40 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "Schema.h"
+#include "Settings.h"
+#include "TableCursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+cServ::cServ()
+{
+    const QString location = Settings::databaseLocation();
+    // The default lives in a directory of our own that a first run creates;
+    // a configured location must name a directory that exists.
+    if (location == Settings::defaultLocation())
+        QDir().mkpath(QFileInfo(location).absolutePath());
+    open(location);
+}
+
+cServ::cServ(const QString &location)
+{
+    open(location);
+}
+
+cServ::~cServ() = default;
+
+void cServ::open(const QString &location)
+{
+    m_db = std::make_unique<Connection>(location);
+    m_customers = std::make_unique<TableCursor>(*m_db, Schema::customers());
+    m_reservations = std::make_unique<TableCursor>(*m_db, Schema::reservations());
+    m_charges = std::make_unique<TableCursor>(*m_db, Schema::charges());
+    m_roomTypes = std::make_unique<TableCursor>(*m_db, Schema::roomTypes());
+}
+
+QString cServ::location() const
+{
+    return m_db->location();
+}

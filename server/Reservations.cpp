@@ -1,0 +1,83 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "TableCursor.h"
+
+namespace {
+enum { ResNumber, CustID, DateBegin, Length, Status };
+enum { CustNum };
+} // namespace
+
+qint32 cServ::newRes(const QDate &d, const qint16 &l)
+{
+    // Read first: without a current customer this throws before a row begins.
+    const qint32 customer = m_customers->int32(CustNum);
+    m_reservations->addNew();
+    m_reservations->setField(CustID, customer);
+    m_reservations->setField(DateBegin, d);
+    m_reservations->setField(Length, l);
+    m_reservations->setField(Status, 0);
+    m_reservations->update();
+    return m_reservations->int32(ResNumber);
+}
+
+qint32 cServ::custResv(const QDate &d1)
+{
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT ResNumber FROM Reservations WHERE custID = ? AND dateBegin = ?"),
+        {m_customers->int32(CustNum), m_db->dialect().encodeDate(d1)});
+    return r.isEmpty() ? -999 : r.at(0, 0).toInt();
+}
+
+QDate cServ::resDate()
+{
+    return m_reservations->date(DateBegin);
+}
+
+void cServ::resDate(const QDate &d)
+{
+    m_reservations->setField(DateBegin, d);
+    m_reservations->update();
+}
+
+qint16 cServ::resLength()
+{
+    return m_reservations->int16(Length);
+}
+
+void cServ::resLength(const qint16 &l)
+{
+    m_reservations->setField(Length, l);
+    m_reservations->update();
+}
+
+bool cServ::findRes(const qint32 &key)
+{
+    if (m_reservations->recordCount() == 0)
+        return false;
+    m_reservations->moveFirst();
+    m_reservations->find(QStringLiteral("ResNumber = %1").arg(key));
+    return !m_reservations->eof();
+}
+
+void cServ::deleteRes()
+{
+    m_reservations->remove();
+}
+
+void cServ::resStatus(const qint16 &status)
+{
+    m_reservations->setField(Status, status);
+    m_reservations->update();
+}
+
+qint16 cServ::resStatus()
+{
+    return m_reservations->int16(Status);
+}
+
+qint32 cServ::resGuest()
+{
+    return m_reservations->int32(CustID);
+}

@@ -1,0 +1,129 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "TableCursor.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int CurrentTypeId = 0; // TypeID in the RoomTypes cursor
+
+qlonglong toInteger(const QVariant &v, const char *column, qlonglong min, qlonglong max)
+{
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (v.isNull() || !ok || n < min || n > max)
+        throw DbError(QStringLiteral("Rooms: %1 does not hold a value in %2 to %3")
+                          .arg(QLatin1String(column)).arg(min).arg(max));
+    return n;
+}
+
+qint16 toInt16(const QVariant &v, const char *column)
+{
+    return qint16(toInteger(v, column, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+qint32 toInt32(const QVariant &v, const char *column)
+{
+    return qint32(toInteger(v, column, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+void cServ::RoomsAdd(const qint16 &s, const qint16 &e)
+{
+    // Copied once: the loop must not see a change to e, and an int counter
+    // cannot wrap at 32767.
+    const int first = s;
+    const int last = e;
+    if (first > last)
+        return;
+    const qint32 type = m_roomTypes->int32(CurrentTypeId);
+    for (int r = first; r <= last; ++r) {
+        try {
+            m_db->exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (?, ?, 0)"),
+                       {r, type});
+        } catch (const DbError &err) {
+            // The engine's text names no room; the clerk needs to know which.
+            throw DbError(QStringLiteral("Cannot add room %1: %2").arg(r).arg(err.message()));
+        }
+    }
+}
+
+void cServ::RoomsChange(const qint16 &r1, const qint16 &r2, const qint16 &status)
+{
+    m_db->exec(QStringLiteral("UPDATE Rooms SET RoomType = ?, availability = ? WHERE RoomNumber BETWEEN ? AND ?"),
+               {m_roomTypes->int32(CurrentTypeId), int(status), int(r1), int(r2)});
+}
+
+void cServ::RoomsDelete(const qint16 &r1, const qint16 &r2)
+{
+    m_db->exec(QStringLiteral("DELETE FROM Rooms WHERE RoomNumber BETWEEN ? AND ?"), {int(r1), int(r2)});
+}
+
+void cServ::changeAV(const qint16 &rn, const qint16 &av)
+{
+    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = ? WHERE RoomNumber = ?"), {int(av), int(rn)});
+}
+
+void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
+{
+    // A room whose type was deleted drops out of the join and reads as not
+    // found; the room screen relies on that.
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT RoomTypes.TypeName, Rooms.availability FROM Rooms JOIN RoomTypes "
+                       "ON Rooms.RoomType = RoomTypes.TypeID WHERE Rooms.RoomNumber = ?"),
+        {int(num)});
+    if (r.isEmpty()) {
+        tn = QStringLiteral("Room not found");
+        a = 0;
+        return;
+    }
+    const qint16 availability = toInt16(r.at(0, 1), "availability");
+    tn = r.at(0, 0).toString();
+    a = availability;
+}
+
+std::vector<std::array<qint16, 3>> cServ::roomDetails()
+{
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT RoomNumber, RoomType, availability FROM Rooms ORDER BY RoomNumber"));
+    std::vector<std::array<qint16, 3>> rooms;
+    rooms.reserve(size_t(r.count()));
+    for (qsizetype i = 0; i < r.count(); ++i) {
+        const qint16 number = toInt16(r.at(i, 0), "RoomNumber");
+        const qint32 type = toInt32(r.at(i, 1), "RoomType");
+        if (type < std::numeric_limits<qint16>::min() || type > std::numeric_limits<qint16>::max())
+            throw DbError(QStringLiteral("Room %1 has type %2, which this list cannot hold").arg(number).arg(type));
+        rooms.push_back({number, qint16(type), toInt16(r.at(i, 2), "availability")});
+    }
+    return rooms;
+}
+
+qint16 cServ::RoomStatus(const qint16 &room)
+{
+    const QueryResult r = m_db->select(QStringLiteral("SELECT availability FROM Rooms WHERE RoomNumber = ?"),
+                                       {int(room)});
+    if (r.isEmpty())
+        return -999;
+    return toInt16(r.at(0, 0), "availability");
+}
+
+qint32 cServ::typeFromRoom(const qint16 &room)
+{
+    const QueryResult r = m_db->select(QStringLiteral("SELECT RoomType FROM Rooms WHERE RoomNumber = ?"),
+                                       {int(room)});
+    if (r.isEmpty())
+        return -999;
+    return toInt32(r.at(0, 0), "RoomType");
+}
+
+void cServ::NewCleanDay()
+{
+    // In this order, so that no room moves twice: the first yields only 2,
+    // the second reads only 0.
+    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = 2 WHERE availability = 1"));
+    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = 3 WHERE availability = 0"));
+}

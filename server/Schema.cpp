@@ -1,0 +1,180 @@
+#include "Schema.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Transaction.h"
+
+#include <QStringList>
+
+int TableDef::indexOf(const QString &column) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+namespace Schema {
+
+namespace {
+
+ColumnDef text(const char *name, int maxLength)
+{
+    return {QLatin1String(name), ColType::Text, maxLength};
+}
+
+ColumnDef col(const char *name, ColType type)
+{
+    return {QLatin1String(name), type, 0};
+}
+
+QString createTable(const TableDef &t, const Dialect &dialect)
+{
+    QStringList columns;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const ColumnDef &c = t.columns[i];
+        if (int(i) == t.keyColumn && t.autoKey)
+            columns << dialect.autoKeyColumn(c.name);
+        else if (int(i) == t.keyColumn)
+            columns << QStringLiteral("%1 %2 NOT NULL PRIMARY KEY").arg(c.name, dialect.columnType(c));
+        else
+            columns << QStringLiteral("%1 %2").arg(c.name, dialect.columnType(c));
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+const TableDef &customers()
+{
+    static const TableDef t{QStringLiteral("Customers"),
+                            {col("CustNum", ColType::Int32), text("FirstName", 50),
+                             text("LastName", 50), text("Initial", 10),
+                             text("StreetAddress", 100), text("AptNumber", 20),
+                             text("City", 50), text("PCode", 20), text("Province", 50),
+                             text("HomePhone", 30), text("BusPhone", 30), text("Fax", 30),
+                             text("Email", 100), text("CreditCard", 30)},
+                            0, true};
+    return t;
+}
+
+const TableDef &reservations()
+{
+    static const TableDef t{QStringLiteral("Reservations"),
+                            {col("ResNumber", ColType::Int32), col("custID", ColType::Int32),
+                             col("dateBegin", ColType::Date), col("Length", ColType::Int16),
+                             col("Status", ColType::Int16)},
+                            0, true};
+    return t;
+}
+
+const TableDef &rentals()
+{
+    static const TableDef t{QStringLiteral("Rentals"),
+                            {col("resNumber", ColType::Int32), col("roomNumber", ColType::Int16)},
+                            -1, false};
+    return t;
+}
+
+const TableDef &rooms()
+{
+    static const TableDef t{QStringLiteral("Rooms"),
+                            {col("RoomNumber", ColType::Int16), col("RoomType", ColType::Int32),
+                             col("availability", ColType::Int16)},
+                            0, false};
+    return t;
+}
+
+const TableDef &roomTypes()
+{
+    static const TableDef t{QStringLiteral("RoomTypes"),
+                            {col("TypeID", ColType::Int32), text("TypeName", 50),
+                             text("TypeDetails", 255), col("Price", ColType::Currency)},
+                            0, true};
+    return t;
+}
+
+const TableDef &charges()
+{
+    static const TableDef t{QStringLiteral("Charges"),
+                            {col("ChargeID", ColType::Int32), text("Description", 255),
+                             col("ChargeDate", ColType::Date), col("reserv", ColType::Int32),
+                             col("Amount", ColType::Currency)},
+                            0, true};
+    return t;
+}
+
+void create(Connection &db)
+{
+    const Dialect &d = db.dialect();
+    QStringList statements;
+    for (const TableDef *t : {&customers(), &reservations(), &rentals(), &rooms(), &roomTypes(), &charges()})
+        statements << createTable(*t, d);
+
+    // The lookups the desk makes. Customer finds run on these columns.
+    for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
+                          "BusPhone", "Email", "CreditCard"})
+        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%1)").arg(QLatin1String(c));
+    statements
+        << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
+        // Availability looks for stays that end after a day: with years of
+        // history nearly all have ended, so this keeps the search to the few
+        // that can overlap.
+        << QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (%1)").arg(d.stayEnd())
+        << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")
+        << QStringLiteral("CREATE INDEX Rentals_roomNumber ON Rentals (roomNumber)")
+        << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
+        << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)");
+
+    // Guests: every customer who has made a reservation, with how many.
+    statements << QStringLiteral(
+        "CREATE VIEW qryGuests AS "
+        "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
+        "COUNT(r.ResNumber) AS NumberOfReservations "
+        "FROM Customers c JOIN Reservations r ON r.custID = c.CustNum "
+        "GROUP BY c.CustNum, c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone "
+        "ORDER BY c.LastName, c.FirstName, c.CustNum");
+    // Revenue of paid stays: one "Rooms" item per stay (its rooms at their
+    // type's nightly price for its nights, as the bill counts them) on the
+    // arrival date, and one "Charge" item per charge on its own date.
+    statements << QStringLiteral(
+        "CREATE VIEW qryRevenue2 AS "
+        "SELECT r.dateBegin AS revDate, SUM(t.Price) * r.Length AS revAmount, "
+        "r.ResNumber AS revID, 'Rooms' AS revType "
+        "FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
+        "JOIN Rooms m ON m.RoomNumber = n.roomNumber JOIN RoomTypes t ON t.TypeID = m.RoomType "
+        "WHERE r.Status = 2 GROUP BY r.ResNumber, r.dateBegin, r.Length "
+        "UNION ALL "
+        "SELECT c.ChargeDate, c.Amount, c.ChargeID, 'Charge' "
+        "FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2");
+
+    statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)");
+
+    Transaction tx(db);
+    for (const QString &s : statements)
+        db.exec(s);
+    db.exec(QStringLiteral("INSERT INTO SchemaVersion (version) VALUES (?)"), {Version});
+    tx.commit();
+}
+
+void verify(Connection &db)
+{
+    QueryResult r;
+    try {
+        r = db.select(QStringLiteral("SELECT version FROM SchemaVersion"));
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("it is not a hotel database (%1)").arg(e.message()));
+    }
+    if (r.count() != 1)
+        throw DbError(QStringLiteral("it is not a hotel database (no schema version)"));
+    const int version = r.at(0, 0).toInt();
+    if (version > Version)
+        throw DbError(QStringLiteral("it was written by a newer version of the program "
+                                     "(schema %1; this program reads up to %2)")
+                          .arg(version).arg(Version));
+    if (version < 1)
+        throw DbError(QStringLiteral("it is not a hotel database (schema %1)").arg(version));
+}
+
+} // namespace Schema

@@ -1,0 +1,34 @@
+#include "Settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Settings {
+
+namespace {
+
+QString value(const char *key)
+{
+    QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));
+    return s.value(QLatin1String(key), defaultLocation()).toString();
+}
+
+} // namespace
+
+QString defaultLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/ostrel/hotel.db");
+}
+
+QString databaseLocation()
+{
+    return value("database/location");
+}
+
+QString reportsLocation()
+{
+    return value("reports/location");
+}
+
+} // namespace Settings

@@ -1,0 +1,339 @@
+#include "TableCursor.h"
+
+#include "Connection.h"
+#include "Criterion.h"
+#include "DbError.h"
+#include "Dialect.h"
+
+#include <QStringList>
+#include <limits>
+
+TableCursor::TableCursor(Connection &db, const TableDef &table) : m_db(db), m_table(table)
+{
+    moveFirst();
+}
+
+qint64 TableCursor::recordCount()
+{
+    return m_db.select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table.name)).at(0, 0).toLongLong();
+}
+
+QString TableCursor::selectList() const
+{
+    QStringList names;
+    for (const ColumnDef &c : m_table.columns)
+        names << c.name;
+    return names.join(QStringLiteral(", "));
+}
+
+void TableCursor::seek(const QString &where, const QVariantList &binds, bool descending)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5 LIMIT 1")
+                            .arg(selectList(), m_table.name,
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                 m_table.key().name,
+                                 descending ? QStringLiteral(" DESC") : QString());
+    const QueryResult r = m_db.select(sql, binds);
+    if (!r.isEmpty()) {
+        load(r.rows.front());
+        return;
+    }
+    const bool empty = m_db.select(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table.name)).isEmpty();
+    m_state = empty ? State::Empty : State::PastLast;
+    m_key = QVariant();
+    m_stored.clear();
+    m_values.clear();
+}
+
+void TableCursor::load(const QVariantList &stored)
+{
+    m_stored = stored;
+    m_values = stored;
+    m_changed.assign(stored.size(), false);
+    m_key = stored.at(m_table.keyColumn);
+    m_state = State::OnRow;
+}
+
+void TableCursor::moveFirst()
+{
+    seek(QString(), {});
+}
+
+void TableCursor::moveLast()
+{
+    seek(QString(), {}, true);
+}
+
+void TableCursor::moveNext()
+{
+    switch (m_state) {
+    case State::PastLast:
+        throw DbError(QStringLiteral("Cannot move past the last row of %1").arg(m_table.name));
+    case State::OnRow:
+    case State::Deleted:
+        seek(m_table.key().name + QStringLiteral(" > ?"), {m_key});
+        return;
+    case State::Empty:
+    case State::BeforeFirst:
+    case State::NewRow:
+        moveFirst();
+        return;
+    }
+}
+
+void TableCursor::find(const QString &criterion)
+{
+    const Criterion c = Criterion::parse(criterion, m_table);
+    QString where = c.sql(m_db.dialect());
+    QVariantList binds{c.value()};
+    switch (m_state) {
+    case State::PastLast:
+        return;
+    case State::OnRow:
+        where = QStringLiteral("%1 >= ? AND %2").arg(m_table.key().name, where);
+        binds.prepend(m_key);
+        break;
+    case State::Deleted:
+        where = QStringLiteral("%1 > ? AND %2").arg(m_table.key().name, where);
+        binds.prepend(m_key);
+        break;
+    case State::Empty:
+    case State::BeforeFirst:
+    case State::NewRow:
+        break;
+    }
+    seek(where, binds);
+}
+
+void TableCursor::requireRow(const char *what) const
+{
+    if (!onRow())
+        throw DbError(QStringLiteral("Cannot %1: there is no current row in %2")
+                          .arg(QLatin1String(what), m_table.name));
+}
+
+QVariant TableCursor::field(int pos) const
+{
+    requireRow("read a field");
+    if (pos < 0 || pos >= int(m_table.columns.size()))
+        throw DbError(QStringLiteral("%1 has no column %2").arg(m_table.name).arg(pos));
+    const QVariant &v = m_values.at(pos);
+    if (v.isNull())
+        return {};
+    switch (m_table.columns[pos].type) {
+    case ColType::Date:
+        return m_db.dialect().decodeDate(v);
+    case ColType::Text:
+        return v.toString();
+    case ColType::Int16:
+    case ColType::Int32:
+    case ColType::Currency:
+        return v.toLongLong();
+    }
+    return v;
+}
+
+QVariant TableCursor::field(const QString &name) const
+{
+    const int pos = m_table.indexOf(name);
+    if (pos < 0)
+        throw DbError(QStringLiteral("%1 has no column %2").arg(m_table.name, name));
+    return field(pos);
+}
+
+QString TableCursor::text(int pos) const
+{
+    return field(pos).toString();
+}
+
+namespace {
+
+qint64 wholeNumber(const QVariant &v, const TableDef &t, int pos, qint64 lowest, qint64 highest)
+{
+    const QString &name = t.columns[pos].name;
+    if (v.isNull())
+        throw DbError(QStringLiteral("%1.%2 has no value").arg(t.name, name));
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok || n < lowest || n > highest)
+        throw DbError(QStringLiteral("The value %1 of %2.%3 does not fit").arg(v.toString(), t.name, name));
+    return n;
+}
+
+} // namespace
+
+qint16 TableCursor::int16(int pos) const
+{
+    return qint16(wholeNumber(field(pos), m_table, pos, std::numeric_limits<qint16>::min(),
+                              std::numeric_limits<qint16>::max()));
+}
+
+qint32 TableCursor::int32(int pos) const
+{
+    return qint32(wholeNumber(field(pos), m_table, pos, std::numeric_limits<qint32>::min(),
+                              std::numeric_limits<qint32>::max()));
+}
+
+QDate TableCursor::date(int pos) const
+{
+    const QDate d = field(pos).toDate();
+    if (!d.isValid())
+        throw DbError(QStringLiteral("%1.%2 holds no date").arg(m_table.name, m_table.columns[pos].name));
+    return d;
+}
+
+Currency TableCursor::money(int pos) const
+{
+    return Currency::fromTenThousandths(wholeNumber(field(pos), m_table, pos,
+                                                    std::numeric_limits<qint64>::min(),
+                                                    std::numeric_limits<qint64>::max()));
+}
+
+QVariant TableCursor::encode(int pos, const QVariant &value) const
+{
+    const ColumnDef &c = m_table.columns[pos];
+    if (value.isNull())
+        return {};
+    switch (c.type) {
+    case ColType::Int16:
+        return wholeNumber(value, m_table, pos, std::numeric_limits<qint16>::min(),
+                           std::numeric_limits<qint16>::max());
+    case ColType::Int32:
+        return wholeNumber(value, m_table, pos, std::numeric_limits<qint32>::min(),
+                           std::numeric_limits<qint32>::max());
+    case ColType::Currency:
+        return wholeNumber(value, m_table, pos, std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max());
+    case ColType::Date:
+        if (value.metaType().id() != QMetaType::QDate || !value.toDate().isValid())
+            throw DbError(QStringLiteral("%1.%2 takes a date").arg(m_table.name, c.name));
+        return m_db.dialect().encodeDate(value.toDate());
+    case ColType::Text:
+        return value.toString();
+    }
+    return value;
+}
+
+void TableCursor::setField(int pos, const QVariant &value)
+{
+    requireRow("set a field");
+    if (pos < 0 || pos >= int(m_table.columns.size()))
+        throw DbError(QStringLiteral("%1 has no column %2").arg(m_table.name).arg(pos));
+    if (pos == m_table.keyColumn && m_table.autoKey)
+        throw DbError(QStringLiteral("%1.%2 is assigned by the database")
+                          .arg(m_table.name, m_table.key().name));
+    m_values[pos] = encode(pos, value);
+    m_changed[pos] = true;
+}
+
+void TableCursor::setField(int pos, const QDate &value)
+{
+    setField(pos, QVariant(value));
+}
+
+void TableCursor::setField(int pos, const Currency &value)
+{
+    setField(pos, QVariant(value.tenThousandths()));
+}
+
+void TableCursor::addNew()
+{
+    const qsizetype n = qsizetype(m_table.columns.size());
+    m_stored = QVariantList(n);
+    m_values = QVariantList(n);
+    m_changed.assign(n, false);
+    m_key = QVariant();
+    m_state = State::NewRow;
+}
+
+QString TableCursor::whereUnchanged(QVariantList &binds) const
+{
+    // The row as this cursor read it, column by column: a write or delete
+    // that finds it otherwise has lost a race with another connection.
+    QStringList tests{m_table.key().name + QStringLiteral(" = ?")};
+    binds << m_key;
+    for (int i = 0; i < int(m_table.columns.size()); ++i) {
+        if (i == m_table.keyColumn)
+            continue;
+        tests << m_db.dialect().sameValue(m_table.columns[i].name);
+        binds << m_stored.at(i);
+    }
+    return tests.join(QStringLiteral(" AND "));
+}
+
+void TableCursor::conflict() const
+{
+    throw DbError(QStringLiteral("The row of %1 was changed or deleted by another user after it "
+                                 "was read; nothing was written")
+                      .arg(m_table.name));
+}
+
+void TableCursor::update()
+{
+    requireRow("write a row");
+    QStringList columns;
+    QVariantList binds;
+    for (int i = 0; i < int(m_table.columns.size()); ++i) {
+        if (m_changed[i]) {
+            columns << m_table.columns[i].name;
+            binds << m_values.at(i);
+        }
+    }
+
+    QString sql;
+    if (m_state == State::NewRow) {
+        if (columns.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table.name);
+        } else {
+            QStringList marks;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+    } else {
+        if (columns.isEmpty())
+            return;
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2").arg(m_table.name, sets.join(QStringLiteral(", ")));
+        sql += QStringLiteral(" WHERE ") + whereUnchanged(binds);
+    }
+    sql += QStringLiteral(" RETURNING ") + selectList();
+
+    QueryResult r;
+    try {
+        r = m_db.select(sql, binds);
+    } catch (...) {
+        if (m_state == State::NewRow) {
+            m_state = State::PastLast;
+            m_stored.clear();
+        }
+        m_values = m_stored;
+        m_changed.assign(m_stored.size(), false);
+        throw;
+    }
+    if (r.isEmpty()) {
+        m_values = m_stored;
+        m_changed.assign(m_stored.size(), false);
+        conflict();
+    }
+    load(r.rows.front());
+}
+
+void TableCursor::remove()
+{
+    requireRow("delete a row");
+    if (m_state == State::NewRow) {
+        m_state = State::Deleted;
+        return;
+    }
+    QVariantList binds;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table.name, whereUnchanged(binds));
+    if (m_db.exec(sql, binds) == 0)
+        conflict();
+    m_state = State::Deleted;
+    m_stored.clear();
+    m_values.clear();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Currency.h"
+#include "Schema.h"
+
+#include <QDate>
+#include <QVariant>
+#include <QVariantList>
+
+class Connection;
+class QString;
+
+// An updatable cursor over a whole table in key order, with optimistic
+// locking. It holds only its current row; every move and find is one query
+// that the database answers from its indexes. Rows it adds get the next key,
+// so they come last.
+//
+// The cursor stands before the first row, on a row, past the last row, or on
+// a row it has just deleted (no usable row until moved). Reading or writing
+// a field without a usable row throws DbError.
+class TableCursor
+{
+public:
+    // Opens on the first row, or on no row when the table is empty.
+    TableCursor(Connection &db, const TableDef &table);
+
+    bool bof() const { return m_state == State::BeforeFirst || m_state == State::Empty; }
+    bool eof() const { return m_state == State::PastLast || m_state == State::Empty; }
+    // On a row that can be read: a stored row or a new one being filled.
+    bool onRow() const { return m_state == State::OnRow || m_state == State::NewRow; }
+
+    // Exact; 0 when empty.
+    qint64 recordCount();
+
+    void moveFirst();
+    void moveNext();
+    void moveLast();
+    // Forward from the current row, that row included, to the first row that
+    // meets the criterion; past the last row when none does. A criterion
+    // that does not parse throws before the cursor moves.
+    void find(const QString &criterion);
+
+    // Field values by position or name; null where the column holds none.
+    // Dates read as QDate, money as qint64 ten-thousandths.
+    QVariant field(int pos) const;
+    QVariant field(const QString &name) const;
+    QString text(int pos) const; // null reads as ""
+    qint16 int16(int pos) const; // these throw for null or out of range
+    qint32 int32(int pos) const;
+    QDate date(int pos) const;
+    Currency money(int pos) const;
+
+    // Sets a field of the current row, converted to its column's type; a
+    // value that does not fit throws and changes nothing. Stored by update().
+    void setField(int pos, const QVariant &value);
+    void setField(int pos, const QDate &value);
+    void setField(int pos, const Currency &value);
+
+    // Begins a new row that becomes current; its key is assigned by update().
+    void addNew();
+    // Stores the current row. A stored row that another connection changed
+    // or deleted since this cursor read it is not overwritten: throws. On any
+    // failure the row keeps its stored values (a new row is dropped).
+    void update();
+    // Deletes the current row (the same conflict rule applies); the cursor
+    // then stands on no usable row until moved.
+    void remove();
+
+private:
+    // Empty: the last move found the table empty, so both flags are set.
+    enum class State { Empty, BeforeFirst, OnRow, NewRow, Deleted, PastLast };
+
+    void requireRow(const char *what) const;
+    // Stands on the first row that `where` (with `binds`) selects in key
+    // order, or past the last row.
+    void seek(const QString &where, const QVariantList &binds, bool descending = false);
+    void load(const QVariantList &stored);
+    QVariant encode(int pos, const QVariant &value) const;
+    QString whereUnchanged(QVariantList &binds) const;
+    [[noreturn]] void conflict() const;
+    QString selectList() const;
+
+    Connection &m_db;
+    const TableDef &m_table;
+    State m_state = State::BeforeFirst;
+    QVariant m_key;              // of the current or just-deleted row
+    QVariantList m_stored;       // the row as read, as the engine holds it
+    QVariantList m_values;       // with pending changes
+    std::vector<bool> m_changed;
+};

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Currency.h"
+#include "Cust.h"
+#include "quillon_export.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+class Connection;
+class TableCursor;
+
+// The data server: the whole programming interface to the hotel database.
+//
+// It keeps four table cursors open for its life, on Customers, Reservations,
+// Charges and RoomTypes. The row each stands on is the current customer,
+// reservation, charge and room type; most operations act on one of these,
+// and every caller of one object shares them. Each cursor stands on a row or
+// on no row.
+//
+// Every failure of the database layer (no current row where one is needed, a
+// statement the database refuses, a value that does not fit, a write conflict
+// with another connection) is thrown as DbError; nothing is caught here, and
+// no operation opens a transaction, so completed steps stay done.
+class QUILLON_EXPORT cServ
+{
+public:
+    // Opens the configured database location (see Settings.h), creating a
+    // new hotel database there if the file does not exist yet.
+    cServ();
+    // Opens the given location; for tests and tools.
+    explicit cServ(const QString &location);
+    ~cServ();
+
+    cServ(const cServ &) = delete;
+    cServ &operator=(const cServ &) = delete;
+
+    // The location this object opened.
+    QString location() const;
+
+    // --- Reservations. Current reservation: moved by newRes and findRes only.
+
+    // Adds a reservation (status 0) for the current customer and makes it the
+    // current reservation. Throws, adding nothing, with no current customer.
+    qint32 newRes(const QDate &d, const qint16 &l);
+    // A reservation of the current customer beginning on d1, or -999. Moves
+    // nothing; throws with no current customer.
+    qint32 custResv(const QDate &d1);
+    // Columns of the current reservation; the writes store at once. All throw
+    // with no current reservation, changing nothing.
+    QDate resDate();
+    void resDate(const QDate &d);
+    qint16 resLength();
+    void resLength(const qint16 &l);
+    // Makes reservation `key` current; false (and no current reservation)
+    // when there is none, false without moving on an empty table.
+    bool findRes(const qint32 &key);
+    // Deletes the current reservation row only; its rentals and charges stay.
+    // Leaves no current reservation. Throws with none.
+    void deleteRes();
+    void resStatus(const qint16 &status);
+    qint16 resStatus();
+    // custID of the current reservation.
+    qint32 resGuest();
+
+    // --- Room assignments (Rentals). None of these moves a cursor.
+
+    // The checked-in (status 1) reservation holding the room, or -999.
+    qint32 resForRoom(const qint16 &roomNum);
+    // Give / move a room of the current reservation; with no current
+    // reservation they do nothing and succeed.
+    void addRoom(const qint16 &roomNum);
+    void switchRoom(const qint16 &oldR, const qint16 &newR);
+    // Throws with no current reservation.
+    void rmRoom(const qint16 &r);
+    // Rooms of the current reservation, lowest first, duplicates kept;
+    // empty with no current reservation.
+    std::vector<qint16> resRooms();
+    // Every room of the current reservation gets availability 3. Throws with
+    // no current reservation.
+    void makeRoomsDirty();
+
+    // --- Customers. Current customer: moved by newGuest and findGuest only.
+
+    // A new record holding the current customer; a default one with none.
+    Cust cRecord();
+    // Stores the thirteen texts of c (not its ID) into the current customer.
+    // With no current customer stores nothing and raises nothing. Sets
+    // WriteSuccessful: true exactly when the row was stored.
+    void cRecord(const Cust &c);
+    bool WriteSuccessful() const;
+    // Adds an empty customer, leaves it current and returns its number.
+    qint32 newGuest();
+    // Deletes the current customer row only; leaves none. Throws with none.
+    void deleteGuest();
+    // Searches forward for `search` ("Column = value" or "Column like 'x*'"),
+    // from the first customer, or with `cont` from the one after the current
+    // customer. True when a match is now current; false leaves none (an empty
+    // table is left as it is). A criterion that does not parse, or names no
+    // Customers column, throws and moves nothing.
+    bool findGuest(const QString &search, const bool &cont);
+
+    // --- Charges. Current charge: moved by every operation here but getCharges.
+
+    // Adds a charge to the current reservation; throws, adding nothing, with
+    // none. The new charge becomes current.
+    qint32 addCharge(const QString &sn, const QDate &d, const Currency &t);
+    // ChargeIDs of the current reservation's charges; throws with none.
+    std::vector<qint32> getCharges();
+    // Positions on charge ID. Not found: found = false, n, d, c untouched.
+    void cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency &c);
+    // Position on the charge and change / delete it; nothing when not found.
+    void changeTotal(const qint32 &chargeID, const Currency &newVal);
+    void delCharge(const qint32 &chargeID);
+
+    // --- Room types. Current room type: moved by newType, setType, allTypes
+    // and rmTypeFound.
+
+    qint32 newType(const QString &n, const QString &details, const Currency &p);
+    // False when not found (no current type) or, unmoved, on an empty table.
+    bool setType(const qint32 &tID);
+    // Current type's name, details and price; throws with no current type.
+    void typeInfo(QString &n, QString &d, Currency &p);
+    void changeInfo(const QString &n, const QString &d, const Currency &p);
+    void changePrice(const Currency &price);
+    // Deletes the current type only; rooms keep naming it. Leaves no usable
+    // current type.
+    void deleteType();
+    // Every TypeID in cursor order; leaves no current type.
+    std::vector<qint32> allTypes();
+
+    // --- Rooms and housekeeping. No cursor on Rooms; nothing here moves one.
+
+    // Creates rooms s..e (inclusive, ascending; none when s > e) of the
+    // current room type with availability 0. A duplicate room throws naming
+    // it; rooms created before it stay.
+    void RoomsAdd(const qint16 &s, const qint16 &e);
+    // Sets type (the current room type) and availability of rooms r1..r2.
+    void RoomsChange(const qint16 &r1, const qint16 &r2, const qint16 &status);
+    void RoomsDelete(const qint16 &r1, const qint16 &r2);
+    void changeAV(const qint16 &rn, const qint16 &av);
+    // Type name and availability of a room whose type exists; otherwise
+    // tn = "Room not found" and a = 0.
+    void roomInfo(const qint16 &num, QString &tn, qint16 &a);
+    // One row per room, by ascending number: {number, type, availability}.
+    // Throws for a room whose type identifier does not fit 16 bits.
+    std::vector<std::array<qint16, 3>> roomDetails();
+
+    // --- Availability search.
+
+    // Every type as {TypeID, TypeName, TypeDetails, Price} texts plus one
+    // empty row; true. With no current room type, shows "record not found"
+    // through the notifier and returns false, rArray untouched. Leaves no
+    // current type.
+    bool rmTypeFound(std::vector<std::array<QString, 4>> &rArray);
+    // Rooms of the current type that no reservation holds during any day
+    // from d1 up to (not including) d2; the single element -999 when none.
+    std::vector<qint16> AvailableRooms(const QDate &d1, const QDate &d2);
+
+    // Availability / type of a room, or -999 when there is no such room.
+    qint16 RoomStatus(const qint16 &room);
+    qint32 typeFromRoom(const qint16 &room);
+    // 1 -> 2 and 0 -> 3; other codes untouched.
+    void NewCleanDay();
+
+private:
+    void open(const QString &location);
+
+    std::unique_ptr<Connection> m_db;
+    std::unique_ptr<TableCursor> m_customers;
+    std::unique_ptr<TableCursor> m_reservations;
+    std::unique_ptr<TableCursor> m_charges;
+    std::unique_ptr<TableCursor> m_roomTypes;
+    bool m_writeOk = false;
+};

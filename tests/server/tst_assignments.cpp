@@ -1,0 +1,162 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "HotelFixture.h"
+
+#include <QtTest>
+
+// Rentals: which rooms a reservation holds, and who occupies a room.
+class TestAssignments : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Hotel
+    {
+        HotelFixture f;
+        std::unique_ptr<cServ> s = f.open();
+
+        // Rooms 101..105 of one type, all empty and clean.
+        Hotel()
+        {
+            s->newType(QStringLiteral("Double"), QStringLiteral("two beds"), Currency::fromTenThousandths(900000));
+            s->RoomsAdd(101, 105);
+        }
+        // A new reservation of a new customer, left current.
+        qint32 reservation()
+        {
+            s->newGuest();
+            return s->newRes(QDate(2024, 5, 1), 3);
+        }
+        std::vector<qint16> roomsOf(qint32 res)
+        {
+            if (!s->findRes(res))
+                return {};
+            return s->resRooms();
+        }
+        qint64 rentalCount()
+        {
+            Connection db(f.path());
+            return db.select(QStringLiteral("SELECT COUNT(*) FROM Rentals")).at(0, 0).toLongLong();
+        }
+    };
+
+private Q_SLOTS:
+    void resForRoomSeesOnlyCheckedIn_data();
+    void resForRoomSeesOnlyCheckedIn();
+    void resRoomsSortedWithDuplicates();
+    void switchAndRemoveTouchOnlyCurrentReservation();
+    void withoutCurrentReservation_data();
+    void withoutCurrentReservation();
+    void makeRoomsDirtyMarksOnlyThoseRooms();
+};
+
+void TestAssignments::resForRoomSeesOnlyCheckedIn_data()
+{
+    QTest::addColumn<qint16>("status");
+    QTest::addColumn<bool>("occupies");
+    QTest::newRow("booked") << qint16(0) << false;
+    QTest::newRow("checked in") << qint16(1) << true;
+    QTest::newRow("paid") << qint16(2) << false;
+}
+
+void TestAssignments::resForRoomSeesOnlyCheckedIn()
+{
+    QFETCH(qint16, status);
+    QFETCH(bool, occupies);
+    Hotel h;
+    const qint32 res = h.reservation();
+    h.s->addRoom(101);
+    h.s->resStatus(status);
+    // It needs no current reservation.
+    QVERIFY(!h.s->findRes(res + 1000));
+
+    QCOMPARE(h.s->resForRoom(101), occupies ? res : -999);
+    QCOMPARE(h.s->resForRoom(102), -999);
+}
+
+void TestAssignments::resRoomsSortedWithDuplicates()
+{
+    Hotel h;
+    const qint32 empty = h.reservation();
+    h.reservation();
+    for (qint16 r : {305, 101, 210, 101})
+        h.s->addRoom(r);
+
+    QCOMPARE(h.s->resRooms(), (std::vector<qint16>{101, 101, 210, 305}));
+    QCOMPARE(h.roomsOf(empty), std::vector<qint16>{});
+}
+
+void TestAssignments::switchAndRemoveTouchOnlyCurrentReservation()
+{
+    Hotel h;
+    const qint32 other = h.reservation();
+    h.s->addRoom(101);
+    h.s->addRoom(103);
+    const qint32 res = h.reservation();
+    h.s->addRoom(101);
+    h.s->addRoom(103);
+    h.s->addRoom(103);
+
+    h.s->switchRoom(101, 102);
+    h.s->switchRoom(104, 105); // not held: nothing changes
+    QCOMPARE(h.s->resRooms(), (std::vector<qint16>{102, 103, 103}));
+
+    h.s->rmRoom(103);
+    QCOMPARE(h.s->resRooms(), std::vector<qint16>{102});
+    QCOMPARE(h.roomsOf(other), (std::vector<qint16>{101, 103}));
+    QCOMPARE(h.roomsOf(res), std::vector<qint16>{102});
+}
+
+void TestAssignments::withoutCurrentReservation_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("search found nothing") << false;
+    QTest::newRow("reservation deleted") << true;
+}
+
+void TestAssignments::withoutCurrentReservation()
+{
+    QFETCH(bool, deleted);
+    Hotel h;
+    const qint32 res = h.reservation();
+    h.s->addRoom(101);
+    if (deleted) {
+        h.reservation();
+        h.s->deleteRes();
+    } else {
+        QVERIFY(!h.s->findRes(res + 1000));
+    }
+
+    h.s->addRoom(102);
+    h.s->switchRoom(101, 103);
+    QCOMPARE(h.s->resRooms(), std::vector<qint16>{});
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->rmRoom(101));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->makeRoomsDirty());
+
+    QCOMPARE(h.rentalCount(), qint64(1));
+    QCOMPARE(h.roomsOf(res), std::vector<qint16>{101});
+    QCOMPARE(h.s->RoomStatus(101), qint16(0));
+}
+
+void TestAssignments::makeRoomsDirtyMarksOnlyThoseRooms()
+{
+    Hotel h;
+    const qint16 codes[] = {0, 1, 2, 4, 0}; // rooms 101..105
+    for (qint16 r = 101; r <= 105; ++r)
+        h.s->changeAV(r, codes[r - 101]);
+    h.reservation();
+    h.s->addRoom(105);
+    const qint32 res = h.reservation();
+    for (qint16 r : {101, 102, 104})
+        h.s->addRoom(r);
+    QVERIFY(h.s->findRes(res));
+
+    h.s->makeRoomsDirty();
+
+    const qint16 expected[] = {3, 3, 2, 3, 0};
+    for (qint16 r = 101; r <= 105; ++r)
+        QCOMPARE(h.s->RoomStatus(r), expected[r - 101]);
+}
+
+QTEST_GUILESS_MAIN(TestAssignments)
+#include "tst_assignments.moc"

@@ -1,0 +1,227 @@
+#include "DbError.h"
+#include "HotelFixture.h"
+#include "Notifier.h"
+
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+std::vector<qint16> sorted(std::vector<qint16> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+using TypeRows = std::vector<std::array<QString, 4>>;
+
+} // namespace
+
+// The availability search and the room type listing.
+class TestAvailability : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Rooms 101 and 102 of one type; room 201 of another.
+    struct Hotel
+    {
+        HotelFixture f;
+        std::unique_ptr<cServ> s = f.open();
+        qint32 twin = s->newType(QStringLiteral("Twin"), QStringLiteral("two beds"), Currency::fromTenThousandths(800000));
+        qint32 suite = s->newType(QStringLiteral("Suite"), QString(), Currency::fromTenThousandths(2500000));
+
+        Hotel()
+        {
+            s->setType(twin);
+            s->RoomsAdd(101, 102);
+            s->setType(suite);
+            s->RoomsAdd(201, 201);
+        }
+        qint32 book(const QDate &from, qint16 nights, std::initializer_list<qint16> rooms, qint16 status = 0)
+        {
+            s->newGuest();
+            const qint32 res = s->newRes(from, nights);
+            for (qint16 r : rooms)
+                s->addRoom(r);
+            s->resStatus(status);
+            return res;
+        }
+        std::vector<qint16> free(qint32 type, const QDate &d1, const QDate &d2)
+        {
+            if (!s->setType(type))
+                return {};
+            return sorted(s->AvailableRooms(d1, d2));
+        }
+    };
+
+    QStringList m_messages;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void overlap_data();
+    void overlap();
+    void noRoomQualifies();
+    void listsRoomsWhateverTheirCode();
+    void rentalOfDeletedReservationBlocksNothing();
+    void needsCurrentType();
+    void typeListFromCurrentRow();
+    void typeListWithoutCurrentRow_data();
+    void typeListWithoutCurrentRow();
+    void defaultNotifierWarnsHeadless();
+};
+
+void TestAvailability::init()
+{
+    m_messages.clear();
+    Notifier::setHandler([this](const QString &text, const QString &title) {
+        m_messages << title + QStringLiteral(": ") + text;
+    });
+}
+
+void TestAvailability::cleanup()
+{
+    Notifier::setHandler({});
+}
+
+void TestAvailability::overlap_data()
+{
+    // A stay from the 1st for 3 nights, departing on the 4th, holds room 101.
+    QTest::addColumn<QDate>("d1");
+    QTest::addColumn<QDate>("d2");
+    QTest::addColumn<qint16>("status");
+    QTest::addColumn<bool>("blocked");
+    const auto march = [](int day) { return QDate(2024, 3, 1).addDays(day - 1); };
+    QTest::newRow("3rd to 5th") << march(3) << march(5) << qint16(0) << true;
+    QTest::newRow("2nd to 3rd") << march(2) << march(3) << qint16(0) << true;
+    QTest::newRow("4th to 6th: it has left") << march(4) << march(6) << qint16(0) << false;
+    QTest::newRow("27th to 1st: it has not come") << march(-2) << march(1) << qint16(0) << false;
+    QTest::newRow("27th to 2nd") << march(-2) << march(2) << qint16(0) << true;
+    QTest::newRow("the same days") << march(1) << march(4) << qint16(0) << true;
+    QTest::newRow("all of March") << march(1) << march(32) << qint16(0) << true;
+    QTest::newRow("a year later") << march(366) << march(369) << qint16(0) << false;
+    QTest::newRow("checked in") << march(3) << march(5) << qint16(1) << true;
+    QTest::newRow("paid") << march(3) << march(5) << qint16(2) << true;
+}
+
+void TestAvailability::overlap()
+{
+    QFETCH(QDate, d1);
+    QFETCH(QDate, d2);
+    QFETCH(qint16, status);
+    QFETCH(bool, blocked);
+    Hotel h;
+    h.book(QDate(2024, 3, 1), 3, {101}, status);
+
+    QCOMPARE(h.free(h.twin, d1, d2), blocked ? std::vector<qint16>{102} : std::vector<qint16>{101, 102});
+}
+
+void TestAvailability::noRoomQualifies()
+{
+    Hotel h;
+    const qint32 empty = h.s->newType(QStringLiteral("Attic"), QString(), Currency());
+    QCOMPARE(h.s->AvailableRooms(QDate(2024, 3, 1), QDate(2024, 3, 2)), std::vector<qint16>{-999});
+
+    h.book(QDate(2024, 3, 1), 2, {101});
+    h.book(QDate(2024, 3, 2), 5, {102});
+    QCOMPARE(h.free(h.twin, QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{-999});
+    QCOMPARE(h.free(h.suite, QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{201});
+    QCOMPARE(h.free(empty, QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{-999});
+}
+
+void TestAvailability::listsRoomsWhateverTheirCode()
+{
+    Hotel h;
+    h.s->setType(h.twin);
+    h.s->RoomsAdd(103, 105);
+    const qint16 codes[] = {1, 2, 3, 4}; // rooms 102..105; 101 stays 0
+    for (qint16 r = 102; r <= 105; ++r)
+        h.s->changeAV(r, codes[r - 102]);
+    h.book(QDate(2023, 1, 1), 7, {101, 102});
+
+    QCOMPARE(h.free(h.twin, QDate(2024, 3, 1), QDate(2024, 3, 3)), (std::vector<qint16>{101, 102, 103, 104, 105}));
+}
+
+void TestAvailability::rentalOfDeletedReservationBlocksNothing()
+{
+    Hotel h;
+    h.book(QDate(2024, 3, 1), 3, {101});
+    h.book(QDate(2024, 3, 1), 3, {102});
+    h.s->deleteRes();
+
+    QCOMPARE(h.free(h.twin, QDate(2024, 3, 1), QDate(2024, 3, 4)), std::vector<qint16>{102});
+}
+
+void TestAvailability::needsCurrentType()
+{
+    Hotel h;
+    h.s->allTypes();
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->AvailableRooms(QDate(2024, 3, 1), QDate(2024, 3, 2)));
+    QVERIFY(h.s->setType(h.suite));
+    h.s->deleteType();
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->AvailableRooms(QDate(2024, 3, 1), QDate(2024, 3, 2)));
+}
+
+void TestAvailability::typeListFromCurrentRow()
+{
+    Hotel h;
+    const qint32 cheap = h.s->newType(QStringLiteral("Cot"), QStringLiteral("folding"), Currency::fromTenThousandths(-1));
+    QVERIFY(h.s->setType(h.suite));
+    TypeRows rows(10, {QStringLiteral("old"), {}, {}, {}});
+
+    QVERIFY(h.s->rmTypeFound(rows));
+
+    const TypeRows expected{
+        {QString::number(h.twin), QStringLiteral("Twin"), QStringLiteral("two beds"), QStringLiteral("80")},
+        {QString::number(h.suite), QStringLiteral("Suite"), QString(), QStringLiteral("250")},
+        {QString::number(cheap), QStringLiteral("Cot"), QStringLiteral("folding"), QStringLiteral("-0.0001")},
+        {}};
+    QCOMPARE(rows, expected);
+    QCOMPARE(m_messages, QStringList{});
+    QString n, d;
+    Currency p;
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->typeInfo(n, d, p));
+}
+
+void TestAvailability::typeListWithoutCurrentRow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("after allTypes") << QStringLiteral("allTypes");
+    QTest::newRow("after a listing") << QStringLiteral("rmTypeFound");
+    QTest::newRow("no types at all") << QStringLiteral("empty");
+}
+
+void TestAvailability::typeListWithoutCurrentRow()
+{
+    QFETCH(QString, before);
+    HotelFixture f;
+    auto s = f.open();
+    if (before != QStringLiteral("empty"))
+        s->newType(QStringLiteral("Twin"), QString(), Currency());
+    TypeRows rows(1, {QStringLiteral("kept"), {}, {}, {}});
+    if (before == QStringLiteral("allTypes")) {
+        s->allTypes();
+    } else if (before == QStringLiteral("rmTypeFound")) {
+        TypeRows scratch;
+        QVERIFY(s->rmTypeFound(scratch));
+    }
+
+    QVERIFY(!s->rmTypeFound(rows));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Quillon: record not found")});
+    QCOMPARE(rows, TypeRows(1, {QStringLiteral("kept"), {}, {}, {}}));
+}
+
+void TestAvailability::defaultNotifierWarnsHeadless()
+{
+    Notifier::setHandler({});
+    HotelFixture f;
+    auto s = f.open();
+    TypeRows rows;
+    QTest::ignoreMessage(QtWarningMsg, "Quillon: record not found");
+    QVERIFY(!s->rmTypeFound(rows));
+    QVERIFY(m_messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAvailability)
+#include "tst_availability.moc"

@@ -1,0 +1,174 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "HotelFixture.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+Currency money(qint64 units)
+{
+    return Currency::fromTenThousandths(units);
+}
+
+std::vector<qint32> sorted(std::vector<qint32> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+// Charges billed to a stay besides the rooms.
+class TestCharges : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Hotel
+    {
+        HotelFixture f;
+        std::unique_ptr<cServ> s = f.open();
+
+        qint32 reservation()
+        {
+            s->newGuest();
+            return s->newRes(QDate(2024, 5, 1), 3);
+        }
+        qint64 chargeCount()
+        {
+            Connection db(f.path());
+            return db.select(QStringLiteral("SELECT COUNT(*) FROM Charges")).at(0, 0).toLongLong();
+        }
+    };
+
+private Q_SLOTS:
+    void listedForTheirReservationOnly();
+    void amountsKeptExactly_data();
+    void amountsKeptExactly();
+    void unknownIdentifier_data();
+    void unknownIdentifier();
+    void withoutCurrentReservation();
+};
+
+void TestCharges::listedForTheirReservationOnly()
+{
+    Hotel h;
+    const qint32 a = h.reservation();
+    QCOMPARE(h.s->getCharges(), std::vector<qint32>{});
+    const qint32 a1 = h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(45000));
+    const qint32 b = h.reservation();
+    const qint32 b1 = h.s->addCharge(QStringLiteral("Laundry"), QDate(2024, 5, 2), money(120000));
+    QVERIFY(h.s->findRes(a));
+    const qint32 a2 = h.s->addCharge(QStringLiteral("Phone"), QDate(2024, 5, 3), money(1000));
+
+    QCOMPARE(sorted(h.s->getCharges()), sorted({a1, a2}));
+    QVERIFY(h.s->findRes(b));
+    QCOMPARE(h.s->getCharges(), std::vector<qint32>{b1});
+    QVERIFY(a1 != a2 && a2 != b1 && a1 != b1);
+}
+
+void TestCharges::amountsKeptExactly_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<qint64>("added");
+    QTest::addColumn<qint64>("changed");
+    QTest::newRow("refund, then a price") << QStringLiteral("Refund") << qint64(-123456) << qint64(250000);
+    QTest::newRow("price, then a tiny credit") << QStringLiteral("Spa") << qint64(500000) << qint64(-1);
+    // Beyond a double's exact range: a trip through floating point shows.
+    QTest::newRow("64-bit extremes") << QStringLiteral("Penthouse")
+                                     << std::numeric_limits<qint64>::min()
+                                     << std::numeric_limits<qint64>::max();
+    QTest::newRow("no description") << QString() << qint64(0) << qint64(-90071992547409930);
+}
+
+void TestCharges::amountsKeptExactly()
+{
+    QFETCH(QString, description);
+    QFETCH(qint64, added);
+    QFETCH(qint64, changed);
+    Hotel h;
+    h.reservation();
+    const qint32 other = h.s->addCharge(QStringLiteral("Other"), QDate(2024, 5, 1), money(7));
+    const qint32 id = h.s->addCharge(description, QDate(2024, 5, 2), money(added));
+
+    bool found = false;
+    QString n = QStringLiteral("stale");
+    QDate d;
+    Currency c;
+    h.s->cInfo(id, found, n, d, c);
+    QVERIFY(found);
+    QCOMPARE(n, description);
+    QCOMPARE(d, QDate(2024, 5, 2));
+    QCOMPARE(c.tenThousandths(), added);
+
+    h.s->changeTotal(id, money(changed));
+    h.s->cInfo(id, found, n, d, c);
+    QCOMPARE(c.tenThousandths(), changed);
+    h.s->cInfo(other, found, n, d, c);
+    QCOMPARE(c.tenThousandths(), qint64(7));
+}
+
+void TestCharges::unknownIdentifier_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("no charges at all") << QStringLiteral("empty");
+    QTest::newRow("no such identifier") << QStringLiteral("missing");
+    QTest::newRow("deleted charge") << QStringLiteral("deleted");
+}
+
+void TestCharges::unknownIdentifier()
+{
+    QFETCH(QString, setup);
+    Hotel h;
+    h.reservation();
+    std::vector<qint32> kept;
+    qint32 id = 1;
+    if (setup != QStringLiteral("empty")) {
+        kept.push_back(h.s->addCharge(QStringLiteral("Kept"), QDate(2024, 5, 1), money(5000)));
+        id = kept.back() + 1000;
+    }
+    if (setup == QStringLiteral("deleted")) {
+        id = h.s->addCharge(QStringLiteral("Gone"), QDate(2024, 5, 1), money(6000));
+        h.s->delCharge(id);
+    }
+
+    bool found = true;
+    QString n = QStringLiteral("n");
+    QDate d(2000, 1, 1);
+    Currency c = money(42);
+    h.s->cInfo(id, found, n, d, c);
+    QVERIFY(!found);
+    QCOMPARE(n, QStringLiteral("n"));
+    QCOMPARE(d, QDate(2000, 1, 1));
+    QCOMPARE(c.tenThousandths(), qint64(42));
+
+    h.s->changeTotal(id, money(-1));
+    h.s->delCharge(id);
+    QCOMPARE(h.s->getCharges(), kept);
+    if (!kept.empty()) {
+        h.s->cInfo(kept.front(), found, n, d, c);
+        QCOMPARE(c.tenThousandths(), qint64(5000));
+    }
+}
+
+void TestCharges::withoutCurrentReservation()
+{
+    Hotel h;
+    const qint32 res = h.reservation();
+    QVERIFY(!h.s->findRes(res + 1000));
+
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(1)));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->getCharges());
+    QCOMPARE(h.chargeCount(), qint64(0));
+
+    // The charge cursor was left usable.
+    QVERIFY(h.s->findRes(res));
+    const qint32 id = h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(1));
+    QCOMPARE(h.s->getCharges(), std::vector<qint32>{id});
+}
+
+QTEST_GUILESS_MAIN(TestCharges)
+#include "tst_charges.moc"

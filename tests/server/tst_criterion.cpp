@@ -1,0 +1,126 @@
+#include "DbError.h"
+#include "HotelFixture.h"
+#include "SqlPeek.h"
+
+#include <QtTest>
+
+// The find criteria the screens send, and text that must not get further
+// than a bound value.
+class TestCriterion : public QObject
+{
+    Q_OBJECT
+
+    HotelFixture m_fixture;
+    std::unique_ptr<cServ> m_server;
+    QList<qint32> m_ids; // customers by fixture index
+
+    void add(const char *first, const char *last, const char *street = "", const char *phone = "",
+             const char *card = "")
+    {
+        m_ids << m_server->newGuest();
+        Cust c;
+        c.fName(QString::fromUtf8(first));
+        c.lName(QString::fromUtf8(last));
+        c.Address(QString::fromUtf8(street));
+        c.HomePh(QString::fromUtf8(phone));
+        c.BusPhone(QString::fromUtf8(phone));
+        c.Credit(QString::fromUtf8(card));
+        c.Email(QStringLiteral("%1@example.com").arg(QString::fromUtf8(last)));
+        c.pCode(QStringLiteral("K1A 0B%1").arg(m_ids.size()));
+        m_server->cRecord(c);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = m_fixture.open();
+        add("John", "Smith", "12 Elm St", "555-1234", "4111 1111");
+        add("Mary", "O'Brien", "3 Bay Rd", "555-9999", "5500");
+        add("Ann", "Smyth");
+        add("Zed", "100%");
+        add("Eve", "x' or '1'='1");
+        add("Bob", "1000");
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<int>("expected"); // fixture index; -1 none
+
+        QTest::newRow("number") << QStringLiteral("CustNum = %1").arg(m_ids[2]) << 2;
+        QTest::newRow("number, no such") << QStringLiteral("CustNum = 99999") << -1;
+        QTest::newRow("first name") << "FirstName = 'Mary'" << 1;
+        QTest::newRow("last name") << "LastName = 'Smyth'" << 2;
+        QTest::newRow("last name, other case") << "LastName = 'smith'" << 0;
+        QTest::newRow("like, prefix") << "LastName like 'Sm*'" << 0;
+        QTest::newRow("like, prefix, lower case") << "LastName like 'smy*'" << 2;
+        QTest::newRow("like, keyword in capitals") << "LastName LIKE 'O''B*'" << 1;
+        QTest::newRow("like, no wildcard is exact") << "LastName like 'Smi'" << -1;
+        QTest::newRow("like, percent is literal") << "LastName like '100%*'" << 3;
+        QTest::newRow("like, underscore is literal") << "LastName like '1_00*'" << -1;
+        QTest::newRow("apostrophe doubled") << "LastName = 'O''Brien'" << 1;
+        QTest::newRow("street") << "StreetAddress = '12 Elm St'" << 0;
+        QTest::newRow("postal code") << "PCode = 'K1A 0B2'" << 1;
+        QTest::newRow("home phone") << "HomePhone = '555-9999'" << 1;
+        QTest::newRow("business phone") << "BusPhone = '555-1234'" << 0;
+        QTest::newRow("email") << "Email = 'Smyth@example.com'" << 2;
+        QTest::newRow("credit card") << "CreditCard = '5500'" << 1;
+        QTest::newRow("column in other case") << "creditCard = '4111 1111'" << 0;
+        QTest::newRow("no spaces around =") << "LastName='Smyth'" << 2;
+        QTest::newRow("hostile text, quoted as sent") << "LastName = 'x'' or ''1''=''1'" << 4;
+        QTest::newRow("hostile text, only a value") << "FirstName = 'x'' or ''1''=''1'" << -1;
+        QTest::newRow("text that is a number") << "LastName = '1000'" << 5;
+    }
+
+    void find()
+    {
+        QFETCH(QString, criterion);
+        QFETCH(int, expected);
+        const bool found = m_server->findGuest(criterion, false);
+        QCOMPARE(found, expected >= 0);
+        QCOMPARE(m_server->cRecord().ID(), expected >= 0 ? m_ids[expected] : 0);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        QTest::newRow("empty") << "";
+        QTest::newRow("no value") << "LastName = ";
+        QTest::newRow("unknown column") << "Nickname = 'Jo'";
+        QTest::newRow("column of another table") << "ResNumber = 1";
+        QTest::newRow("other operator") << "CustNum > 1";
+        QTest::newRow("unclosed quote") << "LastName = 'Smith";
+        QTest::newRow("lone quote inside") << "LastName = 'O'Brien'";
+        QTest::newRow("injected condition") << "LastName = 'x' or '1'='1'";
+        QTest::newRow("injected statement") << "LastName = 'x'; DELETE FROM Customers; --'";
+        QTest::newRow("bare word") << "LastName = Smith";
+        QTest::newRow("two conditions") << "CustNum = 1 and CustNum = 2";
+    }
+
+    void refused()
+    {
+        QFETCH(QString, criterion);
+        QVERIFY(m_server->findGuest(QStringLiteral("LastName = 'Smyth'"), false));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_server->findGuest(criterion, false));
+        // Nothing ran: the current customer and the table are as they were.
+        QCOMPARE(m_server->cRecord().lName(), QStringLiteral("Smyth"));
+        QCOMPARE(SqlPeek(m_fixture.path()).value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(),
+                 m_ids.size());
+    }
+
+    void continueStepsThroughMatches()
+    {
+        const QString smiths = QStringLiteral("LastName like 'Sm*'");
+        QVERIFY(m_server->findGuest(smiths, false));
+        QCOMPARE(m_server->cRecord().ID(), m_ids[0]);
+        QVERIFY(m_server->findGuest(smiths, true));
+        QCOMPARE(m_server->cRecord().ID(), m_ids[2]);
+        QVERIFY(!m_server->findGuest(smiths, true));
+        QCOMPARE(m_server->cRecord(), Cust());
+        // Past the end, continuing again is simply false.
+        QVERIFY(!m_server->findGuest(smiths, true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCriterion)
+#include "tst_criterion.moc"

@@ -1,0 +1,137 @@
+#include "DbError.h"
+#include "HotelFixture.h"
+#include "SqlPeek.h"
+
+#include <QtTest>
+
+class TestReservations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyTableFindsNothing()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        QVERIFY(!s->findRes(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resDate());
+    }
+
+    void newResIsCurrentAndBooked()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        const qint32 guest = s->newGuest();
+        const qint32 first = s->newRes(QDate(2026, 7, 1), 3);
+        const qint32 second = s->newRes(QDate(2026, 8, 1), 5);
+        QVERIFY(first != second);
+        QCOMPARE(s->resStatus(), qint16(0));
+        QCOMPARE(s->resGuest(), guest);
+        QCOMPARE(s->resDate(), QDate(2026, 8, 1));
+        QCOMPARE(s->resLength(), qint16(5));
+        QVERIFY(s->findRes(first));
+        QCOMPARE(s->resDate(), QDate(2026, 7, 1));
+    }
+
+    void newResWithoutCustomerAddsNothing()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        QVERIFY(!s->findGuest(QStringLiteral("LastName = 'Nobody'"), false));
+        QVERIFY_THROWS_EXCEPTION(DbError, s->newRes(QDate(2026, 7, 1), 3));
+        QVERIFY_THROWS_EXCEPTION(DbError, s->custResv(QDate(2026, 7, 1)));
+        QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Reservations")).toInt(), 0);
+    }
+
+    void findResStartsOverEachTime()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        const qint32 a = s->newRes(QDate(2026, 1, 1), 1);
+        const qint32 b = s->newRes(QDate(2026, 1, 2), 1);
+        QVERIFY(s->findRes(b));
+        QVERIFY(!s->findRes(b + 100));
+        // No stale row after a failed find.
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resDate());
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resStatus(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resGuest());
+        QVERIFY_THROWS_EXCEPTION(DbError, s->deleteRes());
+        QVERIFY(s->findRes(a));
+        QCOMPARE(s->resDate(), QDate(2026, 1, 1));
+    }
+
+    void propertyWritesStoreAtOnce_data()
+    {
+        QTest::addColumn<qint16>("status");
+        QTest::newRow("checked in") << qint16(1);
+        QTest::newRow("paid") << qint16(2);
+        QTest::newRow("any 16-bit value") << qint16(-32768);
+    }
+
+    void propertyWritesStoreAtOnce()
+    {
+        QFETCH(qint16, status);
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        const qint32 r = s->newRes(QDate(2026, 1, 1), 1);
+        s->resStatus(status);
+        s->resDate(QDate(2027, 2, 28));
+        s->resLength(qint16(32767));
+        auto other = f.open();
+        QVERIFY(other->findRes(r));
+        QCOMPARE(other->resStatus(), status);
+        QCOMPARE(other->resDate(), QDate(2027, 2, 28));
+        QCOMPARE(other->resLength(), qint16(32767));
+    }
+
+    void custResvMatchesCustomerAndDay()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        const qint32 ann = s->newGuest();
+        const qint32 annStay = s->newRes(QDate(2026, 6, 10), 2);
+        const qint32 bob = s->newGuest();
+        const qint32 bobStay = s->newRes(QDate(2026, 6, 10), 2);
+
+        QCOMPARE(s->custResv(QDate(2026, 6, 10)), bobStay);
+        QCOMPARE(s->custResv(QDate(2026, 6, 11)), -999);
+        QVERIFY(s->findGuest(QStringLiteral("CustNum = %1").arg(ann), false));
+        QCOMPARE(s->custResv(QDate(2026, 6, 10)), annStay);
+        // The current reservation did not move.
+        QCOMPARE(s->resGuest(), bob);
+    }
+
+    void deleteResLeavesRentalsAndCharges()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        const qint32 r = s->newRes(QDate(2026, 3, 3), 2);
+        s->addRoom(101);
+        s->addCharge(QStringLiteral("Dinner"), QDate(2026, 3, 3), Currency::fromTenThousandths(450000));
+        s->deleteRes();
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resDate());
+        QVERIFY(!s->findRes(r));
+        SqlPeek peek(f.path());
+        QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Rentals WHERE resNumber = ?"), {r}).toInt(), 1);
+        QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges WHERE reserv = ?"), {r}).toInt(), 1);
+    }
+
+    void rejectedWriteKeepsStoredValues()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        const qint32 r = s->newRes(QDate(2026, 3, 3), 2);
+        QVERIFY_THROWS_EXCEPTION(DbError, s->resDate(QDate()));
+        QCOMPARE(s->resDate(), QDate(2026, 3, 3));
+        QVERIFY(s->findRes(r));
+        QCOMPARE(s->resDate(), QDate(2026, 3, 3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReservations)
+#include "tst_reservations.moc"
