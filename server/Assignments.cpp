@@ -5,30 +5,6 @@
 #include "Dialect.h"
 #include "TableCursor.h"
 
-#include <limits>
-
-namespace {
-
-qint32 toInt32(const QVariant &v, const char *column)
-{
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (v.isNull() || !ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        throw DbError(QStringLiteral("Rentals: %1 does not hold a 32-bit number").arg(QLatin1String(column)));
-    return qint32(n);
-}
-
-qint16 toInt16(const QVariant &v, const char *column)
-{
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (v.isNull() || !ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
-        throw DbError(QStringLiteral("Rentals: %1 does not hold a room number").arg(QLatin1String(column)));
-    return qint16(n);
-}
-
-} // namespace
-
 qint32 cServ::resForRoom(const qint16 &roomNum)
 {
     const QueryResult r = m_db->select(
@@ -38,7 +14,7 @@ qint32 cServ::resForRoom(const qint16 &roomNum)
         {int(roomNum)});
     if (r.isEmpty())
         return -999;
-    return toInt32(r.at(0, 0), "resNumber");
+    return r.int32(0, 0);
 }
 
 void cServ::addRoom(const qint16 &roomNum)
@@ -76,7 +52,7 @@ std::vector<qint16> cServ::resRooms()
         {m_reservations->int32(0)});
     rooms.reserve(size_t(r.count()));
     for (qsizetype i = 0; i < r.count(); ++i)
-        rooms.push_back(toInt16(r.at(i, 0), "roomNumber"));
+        rooms.push_back(r.int16(i, 0));
     return rooms;
 }
 

@@ -6,26 +6,9 @@
 #include "Notifier.h"
 #include "TableCursor.h"
 
-#include <limits>
-
 namespace {
 
 enum TypeColumn { TypeID = 0, TypeName = 1, TypeDetails = 2, Price = 3 };
-
-// Money as plain decimal, the way a number prints: "12.5", "-0.0001", "100".
-QString plainDecimal(const Currency &c)
-{
-    const qint64 units = c.tenThousandths();
-    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
-    QString text = QString::number(magnitude / Currency::Scale);
-    if (const quint64 fraction = magnitude % Currency::Scale) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
-    }
-    return units < 0 ? QLatin1Char('-') + text : text;
-}
 
 QString nonNullText(const TableCursor &types, int pos, const char *column)
 {
@@ -52,7 +35,7 @@ bool cServ::rmTypeFound(std::vector<std::array<QString, 4>> &rArray)
         rows.push_back({QString::number(m_roomTypes->int32(TypeID)),
                         nonNullText(*m_roomTypes, TypeName, "TypeName"),
                         nonNullText(*m_roomTypes, TypeDetails, "TypeDetails"),
-                        plainDecimal(m_roomTypes->money(Price))});
+                        m_roomTypes->money(Price).toPlainString()});
         m_roomTypes->moveNext();
     }
     // Callers loop to the upper bound inclusive and expect a spare last row.
@@ -64,6 +47,9 @@ bool cServ::rmTypeFound(std::vector<std::array<QString, 4>> &rArray)
 std::vector<qint16> cServ::AvailableRooms(const QDate &d1, const QDate &d2)
 {
     const qint32 type = m_roomTypes->int32(TypeID);
+    // A missing date would make every stay look clear of it.
+    if (!d1.isValid() || !d2.isValid())
+        throw DbError(QStringLiteral("Cannot search for free rooms without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
     // A stay blocks when it ends after d1 and begins before d2, both strict.
     // The stay-end test is written exactly as the Reservations index on the
@@ -81,12 +67,7 @@ std::vector<qint16> cServ::AvailableRooms(const QDate &d1, const QDate &d2)
         return {-999};
     std::vector<qint16> rooms;
     rooms.reserve(size_t(r.count()));
-    for (qsizetype i = 0; i < r.count(); ++i) {
-        bool ok = false;
-        const qlonglong n = r.at(i, 0).toLongLong(&ok);
-        if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
-            throw DbError(QStringLiteral("Rooms: RoomNumber does not hold a room number"));
-        rooms.push_back(qint16(n));
-    }
+    for (qsizetype i = 0; i < r.count(); ++i)
+        rooms.push_back(r.int16(i, 0));
     return rooms;
 }

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Schema.h"
+#include "Values.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -92,4 +93,14 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
     if (q.lastError().isValid())
         throw DbError(q.lastError().text());
     return result;
+}
+
+qint16 QueryResult::int16(qsizetype row, qsizetype column) const
+{
+    return checkedInteger<qint16>(at(row, column), columns.value(column));
+}
+
+qint32 QueryResult::int32(qsizetype row, qsizetype column) const
+{
+    return checkedInteger<qint32>(at(row, column), columns.value(column));
 }

@@ -19,6 +19,9 @@ public:
     qsizetype count() const { return qsizetype(rows.size()); }
     bool isEmpty() const { return rows.empty(); }
     const QVariant &at(qsizetype row, qsizetype column) const { return rows.at(row).at(column); }
+    // Throw DbError for null or a value that does not fit.
+    qint16 int16(qsizetype row, qsizetype column) const;
+    qint32 int32(qsizetype row, qsizetype column) const;
 };
 
 // One connection to a hotel database. Opening a location that does not

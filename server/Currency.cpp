@@ -39,6 +39,19 @@ QString Currency::toString() const
              QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0')));
 }
 
+QString Currency::toPlainString() const
+{
+    const quint64 magnitude = m_units < 0 ? 0 - quint64(m_units) : quint64(m_units);
+    QString text = QString::number(magnitude / Scale);
+    if (const quint64 fraction = magnitude % Scale) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return m_units < 0 ? QLatin1Char('-') + text : text;
+}
+
 std::optional<Currency> Currency::parse(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral(

@@ -27,6 +27,8 @@ public:
     // The "currency" form: "$1,234.50", "-$3.00"; rounded half away from zero
     // to cents for display only.
     QString toString() const;
+    // Exact plain decimal, the way a number prints: "12.5", "-0.0001", "100".
+    QString toPlainString() const;
 
     // Accepts what a clerk types: an optional sign, an optional "$", digits
     // with or without "," grouping, and at most four decimals

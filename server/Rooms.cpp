@@ -10,26 +10,6 @@ namespace {
 
 constexpr int CurrentTypeId = 0; // TypeID in the RoomTypes cursor
 
-qlonglong toInteger(const QVariant &v, const char *column, qlonglong min, qlonglong max)
-{
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (v.isNull() || !ok || n < min || n > max)
-        throw DbError(QStringLiteral("Rooms: %1 does not hold a value in %2 to %3")
-                          .arg(QLatin1String(column)).arg(min).arg(max));
-    return n;
-}
-
-qint16 toInt16(const QVariant &v, const char *column)
-{
-    return qint16(toInteger(v, column, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
-}
-
-qint32 toInt32(const QVariant &v, const char *column)
-{
-    return qint32(toInteger(v, column, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
 } // namespace
 
 void cServ::RoomsAdd(const qint16 &s, const qint16 &e)
@@ -81,7 +61,7 @@ void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
         a = 0;
         return;
     }
-    const qint16 availability = toInt16(r.at(0, 1), "availability");
+    const qint16 availability = r.int16(0, 1);
     tn = r.at(0, 0).toString();
     a = availability;
 }
@@ -93,11 +73,11 @@ std::vector<std::array<qint16, 3>> cServ::roomDetails()
     std::vector<std::array<qint16, 3>> rooms;
     rooms.reserve(size_t(r.count()));
     for (qsizetype i = 0; i < r.count(); ++i) {
-        const qint16 number = toInt16(r.at(i, 0), "RoomNumber");
-        const qint32 type = toInt32(r.at(i, 1), "RoomType");
+        const qint16 number = r.int16(i, 0);
+        const qint32 type = r.int32(i, 1);
         if (type < std::numeric_limits<qint16>::min() || type > std::numeric_limits<qint16>::max())
             throw DbError(QStringLiteral("Room %1 has type %2, which this list cannot hold").arg(number).arg(type));
-        rooms.push_back({number, qint16(type), toInt16(r.at(i, 2), "availability")});
+        rooms.push_back({number, qint16(type), r.int16(i, 2)});
     }
     return rooms;
 }
@@ -108,7 +88,7 @@ qint16 cServ::RoomStatus(const qint16 &room)
                                        {int(room)});
     if (r.isEmpty())
         return -999;
-    return toInt16(r.at(0, 0), "availability");
+    return r.int16(0, 0);
 }
 
 qint32 cServ::typeFromRoom(const qint16 &room)
@@ -117,7 +97,7 @@ qint32 cServ::typeFromRoom(const qint16 &room)
                                        {int(room)});
     if (r.isEmpty())
         return -999;
-    return toInt32(r.at(0, 0), "RoomType");
+    return r.int32(0, 0);
 }
 
 void cServ::NewCleanDay()

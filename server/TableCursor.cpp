@@ -4,6 +4,7 @@
 #include "Criterion.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Values.h"
 
 #include <QStringList>
 #include <limits>
@@ -150,14 +151,7 @@ namespace {
 
 qint64 wholeNumber(const QVariant &v, const TableDef &t, int pos, qint64 lowest, qint64 highest)
 {
-    const QString &name = t.columns[pos].name;
-    if (v.isNull())
-        throw DbError(QStringLiteral("%1.%2 has no value").arg(t.name, name));
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (!ok || n < lowest || n > highest)
-        throw DbError(QStringLiteral("The value %1 of %2.%3 does not fit").arg(v.toString(), t.name, name));
-    return n;
+    return checkedInteger(v, t.name + QLatin1Char('.') + t.columns[pos].name, lowest, highest);
 }
 
 } // namespace

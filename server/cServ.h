@@ -152,9 +152,9 @@ public:
     // --- Availability search.
 
     // Every type as {TypeID, TypeName, TypeDetails, Price} texts plus one
-    // empty row; true. With no current room type, shows "record not found"
-    // through the notifier and returns false, rArray untouched. Leaves no
-    // current type.
+    // empty row; true. When the cursor stands before the first or past the
+    // last row (as allTypes leaves it), shows "record not found" through the
+    // notifier and returns false, rArray untouched. Leaves no current type.
     bool rmTypeFound(std::vector<std::array<QString, 4>> &rArray);
     // Rooms of the current type that no reservation holds during any day
     // from d1 up to (not including) d2; the single element -999 when none.

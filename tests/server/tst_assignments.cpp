@@ -1,6 +1,6 @@
-#include "Connection.h"
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "SqlPeek.h"
 
 #include <QtTest>
 
@@ -35,8 +35,7 @@ private:
         }
         qint64 rentalCount()
         {
-            Connection db(f.path());
-            return db.select(QStringLiteral("SELECT COUNT(*) FROM Rentals")).at(0, 0).toLongLong();
+            return SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Rentals")).toLongLong();
         }
     };
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void noRoomQualifies();
     void listsRoomsWhateverTheirCode();
     void rentalOfDeletedReservationBlocksNothing();
-    void needsCurrentType();
+    void needsCurrentTypeAndDates();
     void typeListFromCurrentRow();
     void typeListWithoutCurrentRow_data();
     void typeListWithoutCurrentRow();
@@ -114,7 +114,8 @@ void TestAvailability::overlap()
     Hotel h;
     h.book(QDate(2024, 3, 1), 3, {101}, status);
 
-    QCOMPARE(h.free(h.twin, d1, d2), blocked ? std::vector<qint16>{102} : std::vector<qint16>{101, 102});
+    const std::vector<qint16> expected = blocked ? std::vector<qint16>{102} : std::vector<qint16>{101, 102};
+    QCOMPARE(h.free(h.twin, d1, d2), expected);
 }
 
 void TestAvailability::noRoomQualifies()
@@ -153,9 +154,13 @@ void TestAvailability::rentalOfDeletedReservationBlocksNothing()
     QCOMPARE(h.free(h.twin, QDate(2024, 3, 1), QDate(2024, 3, 4)), std::vector<qint16>{102});
 }
 
-void TestAvailability::needsCurrentType()
+void TestAvailability::needsCurrentTypeAndDates()
 {
     Hotel h;
+    h.book(QDate(2024, 3, 1), 3, {101});
+    QVERIFY(h.s->setType(h.twin));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->AvailableRooms(QDate(), QDate(2024, 3, 2)));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->AvailableRooms(QDate(2024, 3, 1), QDate()));
     h.s->allTypes();
     QVERIFY_THROWS_EXCEPTION(DbError, h.s->AvailableRooms(QDate(2024, 3, 1), QDate(2024, 3, 2)));
     QVERIFY(h.s->setType(h.suite));

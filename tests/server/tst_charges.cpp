@@ -1,6 +1,6 @@
-#include "Connection.h"
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "SqlPeek.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -39,8 +39,7 @@ private:
         }
         qint64 chargeCount()
         {
-            Connection db(f.path());
-            return db.select(QStringLiteral("SELECT COUNT(*) FROM Charges")).at(0, 0).toLongLong();
+            return SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toLongLong();
         }
     };
 

@@ -1,5 +1,6 @@
 #include "Notifier.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "Connection.h"
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "SqlPeek.h"
 
 #include <QtTest>
 
@@ -161,10 +161,7 @@ void TestRooms::detailsRefuseWideType()
 {
     Hotel h;
     h.add(h.single, 7, 7);
-    {
-        Connection db(h.f.path());
-        db.exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (321, 40000, 0)"));
-    }
+    SqlPeek(h.f.path()).exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (321, 40000, 0)"));
     QCOMPARE(h.s->typeFromRoom(321), 40000);
     try {
         h.s->roomDetails();
