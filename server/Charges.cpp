@@ -4,7 +4,6 @@
 #include "DbError.h"
 #include "TableCursor.h"
 
-#include <limits>
 
 namespace {
 
@@ -28,9 +27,9 @@ qint32 cServ::addCharge(const QString &sn, const QDate &d, const Currency &t)
     // reservation the charge cursor is left as it was.
     const qint32 reservation = m_reservations->int32(0);
     m_charges->addNew();
-    m_charges->setField(Description, QVariant(sn));
+    m_charges->setField(Description, sn);
     m_charges->setField(ChargeDate, d);
-    m_charges->setField(Reserv, QVariant(reservation));
+    m_charges->setField(Reserv, reservation);
     m_charges->setField(Amount, t);
     // The key is given when the row is stored.
     m_charges->update();
@@ -44,13 +43,8 @@ std::vector<qint32> cServ::getCharges()
         {m_reservations->int32(0)});
     std::vector<qint32> ids;
     ids.reserve(size_t(r.count()));
-    for (qsizetype i = 0; i < r.count(); ++i) {
-        bool ok = false;
-        const qlonglong id = r.at(i, 0).toLongLong(&ok);
-        if (!ok || id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
-            throw DbError(QStringLiteral("Charges: ChargeID does not hold a 32-bit number"));
-        ids.push_back(qint32(id));
-    }
+    for (qsizetype i = 0; i < r.count(); ++i)
+        ids.push_back(r.int32(i, 0));
     return ids;
 }
 

@@ -6,20 +6,13 @@ namespace {
 
 enum TypeColumn { TypeID = 0, TypeName = 1, TypeDetails = 2, Price = 3 };
 
-// A type written here never holds a null text: rmTypeFound refuses nulls,
-// and an empty text box must not make a type unlistable.
-QVariant storedText(const QString &s)
-{
-    return QVariant(s.isNull() ? QStringLiteral("") : s);
-}
-
 } // namespace
 
 qint32 cServ::newType(const QString &n, const QString &details, const Currency &p)
 {
     m_roomTypes->addNew();
-    m_roomTypes->setField(TypeName, storedText(n));
-    m_roomTypes->setField(TypeDetails, storedText(details));
+    m_roomTypes->setField(TypeName, n);
+    m_roomTypes->setField(TypeDetails, details);
     m_roomTypes->setField(Price, p);
     // The key is given when the row is stored.
     m_roomTypes->update();
@@ -47,8 +40,8 @@ void cServ::typeInfo(QString &n, QString &d, Currency &p)
 
 void cServ::changeInfo(const QString &n, const QString &d, const Currency &p)
 {
-    m_roomTypes->setField(TypeName, storedText(n));
-    m_roomTypes->setField(TypeDetails, storedText(d));
+    m_roomTypes->setField(TypeName, n);
+    m_roomTypes->setField(TypeDetails, d);
     m_roomTypes->setField(Price, p);
     m_roomTypes->update();
 }

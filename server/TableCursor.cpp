@@ -202,8 +202,12 @@ QVariant TableCursor::encode(int pos, const QVariant &value) const
         if (value.metaType().id() != QMetaType::QDate || !value.toDate().isValid())
             throw DbError(QStringLiteral("%1.%2 takes a date").arg(m_table.name, c.name));
         return m_db.dialect().encodeDate(value.toDate());
-    case ColType::Text:
-        return value.toString();
+    case ColType::Text: {
+        // Text that was set is stored as text, empty included; only a column
+        // never set holds no value.
+        const QString text = value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     }
     return value;
 }
