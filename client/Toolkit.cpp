@@ -1,0 +1,189 @@
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace Toolkit {
+
+Dialogs::~Dialogs() = default;
+
+namespace {
+
+std::unique_ptr<Dialogs> &installed()
+{
+    static std::unique_ptr<Dialogs> d;
+    return d;
+}
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (style & 0x70) {
+    case Question: return QMessageBox::Question;
+    case Exclamation: return QMessageBox::Warning;
+    case Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+const QLocale &usLocale()
+{
+    static const QLocale l(QLocale::English, QLocale::UnitedStates);
+    return l;
+}
+
+template <typename Int>
+std::optional<Int> toWhole(const QString &text)
+{
+    const auto v = toDouble(text);
+    if (!v)
+        return std::nullopt;
+    // nearbyint follows the default rounding mode: halves go to even.
+    const double r = std::nearbyint(*v);
+    if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max()))
+        return std::nullopt;
+    return static_cast<Int>(r);
+}
+
+} // namespace
+
+int QtDialogs::message(const QString &text, int style, const QString &title)
+{
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    QMessageBox box(iconFor(style), title, shown, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    // Buttons in the order the style names them; the first is the default.
+    QList<QMessageBox::StandardButton> buttons;
+    switch (style & 0x0f) {
+    case OkCancel: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    case YesNoCancel: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case YesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+    default: buttons = {QMessageBox::Ok}; break;
+    }
+    for (auto b : buttons)
+        box.addButton(b);
+    box.setDefaultButton(buttons.front());
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return Cancel;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    case QMessageBox::Ok: return Ok;
+    default:
+        // Closed by the window manager: the box's escape answer.
+        return buttons.contains(QMessageBox::Cancel) ? Cancel
+               : buttons.contains(QMessageBox::No)   ? No
+                                                     : Ok;
+    }
+}
+
+QString QtDialogs::input(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+Dialogs &dialogs()
+{
+    auto &d = installed();
+    if (!d)
+        d = std::make_unique<QtDialogs>();
+    return *d;
+}
+
+std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> d)
+{
+    auto previous = std::move(installed());
+    installed() = std::move(d);
+    return previous;
+}
+
+QString programTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? u"ostrel"_s : name;
+}
+
+int msgBox(const QString &text, int style, const QString &title)
+{
+    return dialogs().message(text, style, title.isEmpty() ? programTitle() : title);
+}
+
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    return dialogs().input(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+}
+
+std::optional<double> toDouble(const QString &text)
+{
+    bool ok = false;
+    const double v = usLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool isNumber(const QString &text)
+{
+    return toDouble(text).has_value();
+}
+
+std::optional<qint16> toInt16(const QString &text)
+{
+    return toWhole<qint16>(text);
+}
+
+std::optional<qint32> toInt32(const QString &text)
+{
+    return toWhole<qint32>(text);
+}
+
+std::optional<QDate> toDate(const QString &text)
+{
+    static const QRegularExpression mdy(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$"_s);
+    static const QRegularExpression iso(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_s);
+    const QString t = text.trimmed();
+    QDate d;
+    if (const auto m = mdy.match(t); m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            year += year < 30 ? 2000 : 1900;
+        d = QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+    } else if (const auto m = iso.match(t); m.hasMatch()) {
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    }
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+bool isDate(const QString &text)
+{
+    return toDate(text).has_value();
+}
+
+std::optional<Currency> toCurrency(const QString &text)
+{
+    return Currency::parse(text.trimmed());
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(u"M/d/yyyy"_s);
+}
+
+QString currencyText(const Currency &c)
+{
+    return c.toString();
+}
+
+} // namespace Toolkit

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The few toolkit operations the screens are written against: message and
+// input boxes with their numeric style codes, and the conversions of typed
+// text. Screens call these rather than Qt directly so that behaviour stays
+// the same whichever dialogs are plugged in.
+namespace Toolkit {
+
+// Message box style = one button set + one icon.
+enum Style : int {
+    OkOnly = 0,
+    OkCancel = 1,
+    YesNoCancel = 3,
+    YesNo = 4,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+};
+
+// What a message box returns.
+enum Answer : int {
+    Ok = 1,
+    Cancel = 2,
+    Yes = 6,
+    No = 7,
+};
+
+// Every modal question of the program passes through one of these, so that
+// tests can answer them and read what was asked.
+class Dialogs
+{
+public:
+    virtual ~Dialogs();
+    // `title` is already resolved (never empty); returns an Answer.
+    virtual int message(const QString &text, int style, const QString &title) = 0;
+    // The typed text, or the empty text on Cancel.
+    virtual QString input(const QString &prompt, const QString &title,
+                          const QString &defaultText) = 0;
+};
+
+// Real modal Qt dialogs over the active window.
+class QtDialogs : public Dialogs
+{
+public:
+    int message(const QString &text, int style, const QString &title) override;
+    QString input(const QString &prompt, const QString &title,
+                  const QString &defaultText) override;
+};
+
+Dialogs &dialogs();
+// Installs `d` (a null pointer restores the Qt dialogs) and returns the
+// previous one.
+std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> d);
+
+// The title used when a message gives none.
+QString programTitle();
+
+int msgBox(const QString &text, int style = OkOnly, const QString &title = QString());
+QString inputBox(const QString &prompt, const QString &title,
+                 const QString &defaultText = QString());
+
+// --- Conversions of typed text. Surrounding blanks are ignored.
+
+bool isNumber(const QString &text);
+bool isDate(const QString &text);
+
+std::optional<double> toDouble(const QString &text);
+// Rounded to the nearest whole number, halves to even, so that a typed
+// fraction never fails; nullopt when the text is no number or the result
+// does not fit.
+std::optional<qint16> toInt16(const QString &text);
+std::optional<qint32> toInt32(const QString &text);
+// Month/day/year, with or without leading zeros; a two-digit year falls in
+// 1930..2029. Also takes yyyy-mm-dd.
+std::optional<QDate> toDate(const QString &text);
+std::optional<Currency> toCurrency(const QString &text);
+
+// Month/day/year without leading zeros: 3/5/2025.
+QString dateText(const QDate &d);
+// The "currency" format: $1,234.50.
+QString currencyText(const Currency &c);
+
+} // namespace Toolkit

@@ -1,0 +1,64 @@
+#include "frmMain.h"
+
+#include "Module1.h"
+#include "frmGuest.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+frmMain::frmMain(QWidget *parent)
+    : ScreenBase(parent)
+{
+    setObjectName(u"frmMain"_s);
+    setWindowTitle(u"Main Menu"_s);
+
+    auto *welcome = new QLabel(u"Welcome to the Brevanne Hotel."_s, this);
+    welcome->setObjectName(u"lblWelcome"_s);
+    QFont big = welcome->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    welcome->setFont(big);
+    welcome->setAlignment(Qt::AlignCenter);
+
+    cmdRes = makeButton(u"cmdRes"_s, u"&Reservation"_s);
+    cmdCheck = makeButton(u"cmdCheck"_s, u"Check &in"_s);
+    cmdOut = makeButton(u"cmdOut"_s, u"Check &out"_s);
+    cmdAdmin = makeButton(u"cmdAdmin"_s, u"Room &Administration"_s);
+    cmdRep = makeButton(u"cmdRep"_s, u"Re&ports"_s);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdAdmin, cmdRep}) {
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"Room Administration"_s) * 2);
+        buttons->addWidget(b, 0, Qt::AlignHCenter);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 24, 32, 24);
+    layout->setSpacing(24);
+    layout->addWidget(welcome);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    setDefaultButton(cmdRes);
+
+    connect(cmdRes, &QPushButton::clicked, this, &frmMain::cmdRes_Click);
+    // Check in, Check out, Room Administration and Reports lead to screens
+    // that do not exist yet; their buttons do nothing until then.
+}
+
+void frmMain::cmdRes_Click()
+{
+    Screen<frmGuest>::get().show();
+    hide();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Module1::endProgram();
+}

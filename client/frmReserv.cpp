@@ -1,0 +1,285 @@
+#include "frmReserv.h"
+
+#include "Module1.h"
+#include "Toolkit.h"
+#include "cServ.h"
+#include "frmGuest.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString usageError = u"Usage error"_s;
+
+QLabel *shownNumber(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAccessibleName(caption);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(u"0000000000"_s));
+    return l;
+}
+
+} // namespace
+
+frmReserv::frmReserv(QWidget *parent)
+    : ScreenBase(parent)
+{
+    setObjectName(u"frmReserv"_s);
+    setWindowTitle(u"Reservations"_s);
+
+    // Created in tab order.
+    lblCustNum = shownNumber(this, u"lblCustNum"_s, u"Customer ID"_s);
+    lblResNum = shownNumber(this, u"lblResNum"_s, u"Reservation Number"_s);
+    txtDate = new QLineEdit(this);
+    txtDate->setObjectName(u"txtDate"_s);
+    txtDate->setPlaceholderText(u"mm/dd/yyyy"_s);
+    txtLength = new QLineEdit(this);
+    txtLength->setObjectName(u"txtLength"_s);
+    cmdEnter = makeButton(u"cmdEnter"_s, u"&Enter"_s);
+    cmbRoomTypes = new QComboBox(this);
+    cmbRoomTypes->setObjectName(u"cmbRoomTypes"_s);
+    cmbRoomTypes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    txtNum = new QLineEdit(this);
+    txtNum->setObjectName(u"txtNum"_s);
+    cmdAdd = makeButton(u"cmdAdd"_s, u"A&dd"_s);
+    lstRooms = new QListWidget(this);
+    lstRooms->setObjectName(u"lstRooms"_s);
+    lstRooms->setAccessibleName(u"Room requests"_s);
+    cmdCommit = makeButton(u"cmdCommit"_s, u"&Commit"_s);
+    cmdExit = makeButton(u"cmdExit"_s, u"E&xit"_s);
+
+    const int digits = fontMetrics().horizontalAdvance(u"00000"_s);
+    txtDate->setMinimumWidth(fontMetrics().horizontalAdvance(u"mm/dd/yyyy00"_s));
+    txtLength->setMaximumWidth(digits * 2);
+    txtNum->setMaximumWidth(digits * 2);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(u"Customer ID"_s, this), 0, 0);
+    grid->addWidget(lblCustNum, 0, 1);
+    grid->addWidget(new QLabel(u"Reservation Number"_s, this), 0, 3);
+    grid->addWidget(lblResNum, 0, 4);
+    grid->addWidget(makeCaption(u"&Arrival date:"_s, txtDate), 1, 0);
+    grid->addWidget(txtDate, 1, 1);
+    grid->addWidget(makeCaption(u"&Length of stay:"_s, txtLength), 1, 3);
+    grid->addWidget(txtLength, 1, 4);
+    grid->addWidget(cmdEnter, 1, 5);
+    grid->setColumnMinimumWidth(2, 16);
+    grid->setColumnStretch(6, 1);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto *request = new QHBoxLayout;
+    request->addWidget(makeCaption(u"Room &types:"_s, cmbRoomTypes));
+    request->addWidget(cmbRoomTypes, 1);
+    request->addSpacing(16);
+    request->addWidget(makeCaption(u"&Number:"_s, txtNum));
+    request->addWidget(txtNum);
+    request->addWidget(cmdAdd);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cmdCommit);
+    bottom->addStretch();
+    bottom->addWidget(cmdExit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(line);
+    layout->addLayout(request);
+    layout->addWidget(lstRooms, 1);
+    layout->addLayout(bottom);
+
+    lstRooms->installEventFilter(this);
+    connect(cmdEnter, &QPushButton::clicked, this, &frmReserv::cmdEnter_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmReserv::cmdAdd_Click);
+    connect(lstRooms, &QListWidget::doubleClicked, this, &frmReserv::lstRooms_DblClick);
+    connect(cmdCommit, &QPushButton::clicked, this, &frmReserv::cmdCommit_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmReserv::cmdExit_Click);
+
+    setStarted(false);
+
+    // Load: the room types, listed once for the life of the screen.
+    cServ &server = Module1::server();
+    for (const qint32 id : server.allTypes()) {
+        server.setType(id);
+        QString name, details;
+        Currency price;
+        server.typeInfo(name, details, price);
+        cmbRoomTypes->addItem(QString::number(id) + u"  "_s + name);
+    }
+    // A pick-only list starts with nothing picked.
+    cmbRoomTypes->setCurrentIndex(-1);
+}
+
+void frmReserv::setCustomerNumber(const QString &number)
+{
+    lblCustNum->setText(number);
+}
+
+bool frmReserv::eventFilter(QObject *watched, QEvent *event)
+{
+    // Delete on the list does what a double-click does.
+    if (watched == lstRooms && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        lstRooms_DblClick();
+        return true;
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+void frmReserv::closeEvent(QCloseEvent *event)
+{
+    // Exit is this screen's only way out; the window's close means the same.
+    event->accept();
+    cmdExit_Click();
+}
+
+void frmReserv::setStarted(bool started)
+{
+    txtDate->setEnabled(!started);
+    txtLength->setEnabled(!started);
+    cmdEnter->setEnabled(!started);
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbRoomTypes, lstRooms, cmdCommit, cmdAdd, txtNum})
+        w->setEnabled(started);
+    setDefaultButton(started ? cmdAdd : cmdEnter);
+    (started ? static_cast<QWidget *>(cmbRoomTypes) : txtDate)->setFocus();
+}
+
+void frmReserv::cmdEnter_Click()
+{
+    if (!Toolkit::isDate(txtDate->text())) {
+        Toolkit::msgBox(u"You must enter a valid date"_s);
+        return;
+    }
+    if (!Toolkit::isNumber(txtLength->text())) {
+        Toolkit::msgBox(u"You must indicate the length of the stay"_s);
+        return;
+    }
+    const double nights = *Toolkit::toDouble(txtLength->text());
+    if (nights != std::floor(nights) || nights < 1 || nights > 32767) {
+        Toolkit::msgBox(u"The length of stay must be a whole number of nights, from 1 to 32767"_s);
+        return;
+    }
+    m_arrival = *Toolkit::toDate(txtDate->text());
+    m_nights = static_cast<qint16>(nights);
+    const qint32 number = Module1::server().newRes(m_arrival, m_nights);
+    lblResNum->setText(QString::number(number));
+    setStarted(true);
+    resStarted = true;
+}
+
+void frmReserv::cmdAdd_Click()
+{
+    if (cmbRoomTypes->currentIndex() < 0) {
+        Toolkit::msgBox(u"You must select a room type"_s, Toolkit::Exclamation, usageError);
+        return;
+    }
+    const auto number = Toolkit::toDouble(txtNum->text());
+    if (!number) {
+        Toolkit::msgBox(u"You must enter a number of rooms to request"_s, Toolkit::Exclamation,
+                        usageError);
+        return;
+    }
+    if (*number <= 0) {
+        Toolkit::msgBox(u"You must select a positive number"_s, Toolkit::Exclamation, usageError);
+        return;
+    }
+    if (!Toolkit::toInt16(txtNum->text())) {
+        Toolkit::msgBox(u"The number of rooms must be no more than 32767"_s, Toolkit::Exclamation,
+                        usageError);
+        return;
+    }
+    lstRooms->addItem(cmbRoomTypes->currentText() + u"\t"_s + txtNum->text());
+}
+
+void frmReserv::lstRooms_DblClick()
+{
+    const auto selected = lstRooms->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (Toolkit::msgBox(u"Delete selected entry?"_s, Toolkit::OkCancel | Toolkit::Question,
+                        u"Room request delete"_s)
+        == Toolkit::Ok)
+        delete lstRooms->takeItem(lstRooms->row(selected.first()));
+}
+
+void frmReserv::takeBack(const std::vector<qint16> &rooms)
+{
+    cServ &server = Module1::server();
+    for (const qint16 room : rooms)
+        server.rmRoom(room);
+}
+
+void frmReserv::cmdCommit_Click()
+{
+    cServ &server = Module1::server();
+    const QDate d1 = m_arrival;
+    const QDate d2 = d1.addDays(m_nights);
+    // What this commit books, so that a commit that stops takes it all back
+    // and the next one starts from no rooms.
+    std::vector<qint16> recorded;
+    try {
+        const int entries = lstRooms->count();
+        for (int i = 0; i < entries; ++i) {
+            const QString entry = lstRooms->item(i)->text();
+            server.setType(Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0));
+            const std::vector<qint16> rooms = server.AvailableRooms(d1, d2);
+            const qint16 wanted = Toolkit::toInt16(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0);
+            const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
+            if (available < wanted) {
+                takeBack(recorded);
+                Toolkit::msgBox(u"Cannot allocate "_s + entry + u"\nPlease see manager."_s);
+                return;
+            }
+            for (qint16 k = 0; k < wanted; ++k) {
+                server.addRoom(rooms[std::size_t(k)]);
+                recorded.push_back(rooms[std::size_t(k)]);
+            }
+        }
+    } catch (...) {
+        try {
+            takeBack(recorded);
+        } catch (...) {
+            // The first failure is the one the clerk needs to see.
+        }
+        throw;
+    }
+
+    Toolkit::msgBox(u"Reservation successfully made"_s, Toolkit::Information);
+    lstRooms->clear();
+    txtNum->clear();
+    txtDate->clear();
+    txtLength->clear();
+    lblCustNum->clear();
+    // Committed: a later Exit must keep it, and the next customer starts a
+    // reservation of their own.
+    resStarted = false;
+    setStarted(false);
+    hide();
+    Screen<frmGuest>::get().show();
+}
+
+void frmReserv::cmdExit_Click()
+{
+    if (resStarted) {
+        Module1::server().deleteRes();
+        resStarted = false;
+    }
+    Module1::endProgram();
+}
