@@ -75,6 +75,9 @@ frmGuest::frmGuest(QWidget *parent)
     txtEmail = field("txtEmail", u"Enter the email address here."_s, u"E-mail"_s);
     txtCredit = field("txtCredit", u"Enter the credit card number here. Double-click to search."_s, QString());
 
+    m_boxes = {txtFName, txtLName, txtInit, txtAddress, txtApt, txtCity, txtPCode,
+               txtProv, txtHomePhone, txtBusPhone, txtFax, txtEmail, txtCredit};
+
     // One caption stands for a row of boxes; each box of such a row is named
     // for what it holds, so that a screen reader tells them apart.
     for (QLineEdit *e : {txtFName, txtInit, txtLName, txtAddress, txtApt, txtCity, txtPCode,
@@ -181,46 +184,23 @@ void frmGuest::closeEvent(QCloseEvent *event)
 void frmGuest::clearAll()
 {
     lblCustNum->clear();
-    for (QLineEdit *e : {txtFName, txtInit, txtLName, txtAddress, txtApt, txtCity, txtPCode,
-                         txtProv, txtHomePhone, txtBusPhone, txtFax, txtEmail, txtCredit})
+    for (QLineEdit *e : m_boxes)
         e->clear();
 }
 
 Cust frmGuest::custFromScreen() const
 {
     Cust c;
-    c.fName(txtFName->text());
-    c.Init(txtInit->text());
-    c.lName(txtLName->text());
-    c.Address(txtAddress->text());
-    c.aptNum(txtApt->text());
-    c.City(txtCity->text());
-    c.pCode(txtPCode->text());
-    c.province(txtProv->text());
-    c.HomePh(txtHomePhone->text());
-    c.BusPhone(txtBusPhone->text());
-    c.Fax(txtFax->text());
-    c.Email(txtEmail->text());
-    c.Credit(txtCredit->text());
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        (c.*Cust::texts()[i].set)(m_boxes[i]->text());
     return c;
 }
 
 void frmGuest::showCust(const Cust &c)
 {
     lblCustNum->setText(QString::number(c.ID()));
-    txtFName->setText(c.fName());
-    txtInit->setText(c.Init());
-    txtLName->setText(c.lName());
-    txtAddress->setText(c.Address());
-    txtApt->setText(c.aptNum());
-    txtCity->setText(c.City());
-    txtPCode->setText(c.pCode());
-    txtProv->setText(c.province());
-    txtHomePhone->setText(c.HomePh());
-    txtBusPhone->setText(c.BusPhone());
-    txtFax->setText(c.Fax());
-    txtEmail->setText(c.Email());
-    txtCredit->setText(c.Credit());
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setText((c.*Cust::texts()[i].get)());
 }
 
 void frmGuest::cmdAdd_Click()

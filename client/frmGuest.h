@@ -2,6 +2,8 @@
 
 #include "ScreenBase.h"
 
+#include <array>
+
 class Cust;
 class QLabel;
 class QLineEdit;
@@ -64,4 +66,6 @@ private:
     QPushButton *cmdClear;
 
     QList<SearchField> m_searches;
+    // The boxes in the order of Cust::texts().
+    std::array<QLineEdit *, 13> m_boxes;
 };

@@ -3,6 +3,7 @@
 #include "quillon_export.h"
 
 #include <QString>
+#include <array>
 
 // One customer's details, a copy detached from the database: changing it
 // changes nothing until it is written back through cServ::cRecord.
@@ -41,6 +42,15 @@ public:
     void Credit(const QString &v) { m_credit = v; }
 
     bool operator==(const Cust &) const = default;
+
+    // One of the thirteen texts, for code that maps them all at once.
+    struct Text
+    {
+        QString (Cust::*get)() const;
+        void (Cust::*set)(const QString &);
+    };
+    // fName to Credit, in the order of their Customers columns.
+    static const std::array<Text, 13> &texts();
 
 private:
     qint32 m_id = 0;

@@ -5,27 +5,7 @@
 #include "TableCursor.h"
 
 namespace {
-
 enum { CustNum };
-
-// The record's texts in column order, FirstName (1) to CreditCard (13).
-using Getter = QString (Cust::*)() const;
-using Setter = void (Cust::*)(const QString &);
-struct TextProperty
-{
-    Getter get;
-    Setter set;
-};
-const TextProperty textProperties[] = {
-    {&Cust::fName, &Cust::fName},       {&Cust::lName, &Cust::lName},
-    {&Cust::Init, &Cust::Init},         {&Cust::Address, &Cust::Address},
-    {&Cust::aptNum, &Cust::aptNum},     {&Cust::City, &Cust::City},
-    {&Cust::pCode, &Cust::pCode},       {&Cust::province, &Cust::province},
-    {&Cust::HomePh, &Cust::HomePh},     {&Cust::BusPhone, &Cust::BusPhone},
-    {&Cust::Fax, &Cust::Fax},           {&Cust::Email, &Cust::Email},
-    {&Cust::Credit, &Cust::Credit},
-};
-
 } // namespace
 
 Cust cServ::cRecord()
@@ -34,9 +14,9 @@ Cust cServ::cRecord()
     if (!m_customers->onRow())
         return c;
     c.ID(m_customers->int32(CustNum));
-    int column = 1;
-    for (const TextProperty &p : textProperties)
-        (c.*p.set)(m_customers->text(column++));
+    int column = 1; // texts follow the number, in record order
+    for (const Cust::Text &t : Cust::texts())
+        (c.*t.set)(m_customers->text(column++));
     return c;
 }
 
@@ -46,8 +26,8 @@ void cServ::cRecord(const Cust &c)
     if (!m_customers->onRow())
         return;
     int column = 1;
-    for (const TextProperty &p : textProperties)
-        m_customers->setField(column++, (c.*p.get)());
+    for (const Cust::Text &t : Cust::texts())
+        m_customers->setField(column++, (c.*t.get)());
     m_customers->update();
     m_writeOk = true;
 }
