@@ -52,7 +52,7 @@ void cServ::deleteGuest()
 bool cServ::findGuest(const QString &search, const bool &cont)
 {
     Criterion::parse(search, Schema::customers()); // a bad one throws before anything moves
-    if (m_customers->recordCount() == 0)
+    if (m_customers->isEmpty())
         return false;
     if (cont) {
         if (m_customers->eof())

@@ -54,7 +54,7 @@ void cServ::resLength(const qint16 &l)
 
 bool cServ::findRes(const qint32 &key)
 {
-    if (m_reservations->recordCount() == 0)
+    if (m_reservations->isEmpty())
         return false;
     m_reservations->moveFirst();
     m_reservations->find(QStringLiteral("ResNumber = %1").arg(key));

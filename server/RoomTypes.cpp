@@ -21,7 +21,7 @@ qint32 cServ::newType(const QString &n, const QString &details, const Currency &
 
 bool cServ::setType(const qint32 &tID)
 {
-    if (m_roomTypes->recordCount() == 0)
+    if (m_roomTypes->isEmpty())
         return false;
     m_roomTypes->moveFirst();
     m_roomTypes->find(QStringLiteral("TypeID = %1").arg(tID));

@@ -19,6 +19,11 @@ qint64 TableCursor::recordCount()
     return m_db.select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table.name)).at(0, 0).toLongLong();
 }
 
+bool TableCursor::isEmpty()
+{
+    return m_db.select(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table.name)).isEmpty();
+}
+
 QString TableCursor::selectList() const
 {
     QStringList names;
@@ -39,8 +44,7 @@ void TableCursor::seek(const QString &where, const QVariantList &binds, bool des
         load(r.rows.front());
         return;
     }
-    const bool empty = m_db.select(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table.name)).isEmpty();
-    m_state = empty ? State::Empty : State::PastLast;
+    m_state = isEmpty() ? State::Empty : State::PastLast;
     m_key = QVariant();
     m_stored.clear();
     m_values.clear();

@@ -31,6 +31,8 @@ public:
 
     // Exact; 0 when empty.
     qint64 recordCount();
+    // recordCount() == 0, without counting a table of years.
+    bool isEmpty();
 
     void moveFirst();
     void moveNext();
