@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -149,18 +148,16 @@ std::optional<qint32> toInt32(const QString &text)
 
 std::optional<QDate> toDate(const QString &text)
 {
-    static const QRegularExpression mdy(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$"_s);
-    static const QRegularExpression iso(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_s);
     const QString t = text.trimmed();
-    QDate d;
-    if (const auto m = mdy.match(t); m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += year < 30 ? 2000 : 1900;
-        d = QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
-    } else if (const auto m = iso.match(t); m.hasMatch()) {
-        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QDate d = QDate::fromString(t, u"M/d/yyyy"_s);
+    if (!d.isValid()) {
+        // Qt puts a two-digit year in the 1900s; a clerk means 1930..2029.
+        d = QDate::fromString(t, u"M/d/yy"_s);
+        if (d.isValid() && d.year() < 1930)
+            d = d.addYears(100);
     }
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
     if (!d.isValid())
         return std::nullopt;
     return d;
