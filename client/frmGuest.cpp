@@ -217,6 +217,7 @@ void frmGuest::cmdAdd_Click()
         try {
             server.deleteGuest();
         } catch (...) {
+            // The refusal of the details is the failure the clerk needs to see.
         }
         throw;
     }

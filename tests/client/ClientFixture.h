@@ -4,8 +4,11 @@
 #include "Module1.h"
 #include "Toolkit.h"
 #include "cServ.h"
+#include "frmGuest.h"
+#include "frmMain.h"
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,6 +176,15 @@ inline void doubleClick(QWidget *w, QPoint pos = QPoint())
     QTest::mouseClick(w, Qt::LeftButton, {}, pos);
     QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
     QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+}
+
+// The customer screen, reached as the clerk reaches it: from the main menu.
+inline frmGuest *openGuest()
+{
+    frmMain &m = Screen<frmMain>::get();
+    m.show();
+    click(ctl<QPushButton>(&m, "cmdRes"));
+    return Screen<frmGuest>::loaded();
 }
 
 inline QString accessibleName(QWidget *w)

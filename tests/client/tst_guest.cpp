@@ -66,7 +66,6 @@ private Q_SLOTS:
     void emptiedWhenShownAgain();
 
 private:
-    frmGuest *openGuest();
     QStringList screenTexts() const;
     void type(const QStringList &t);
 
@@ -84,14 +83,6 @@ void tst_guest::cleanup()
 {
     g = nullptr;
     f.reset();
-}
-
-frmGuest *tst_guest::openGuest()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdRes"));
-    return Screen<frmGuest>::loaded();
 }
 
 QStringList tst_guest::screenTexts() const

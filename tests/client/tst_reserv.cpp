@@ -68,12 +68,7 @@ void tst_reserv::cleanup()
 // Main menu, customer screen, a new customer, then on to book for them.
 void tst_reserv::openFor(const QString &lastName)
 {
-    if (!Screen<frmGuest>::loaded()) {
-        frmMain &m = Screen<frmMain>::get();
-        m.show();
-        click(ctl<QPushButton>(&m, "cmdRes"));
-    }
-    g = Screen<frmGuest>::loaded();
+    g = Screen<frmGuest>::loaded() ? Screen<frmGuest>::loaded() : openGuest();
     ctl<QLineEdit>(g, "txtLName")->setText(lastName);
     click(ctl<QPushButton>(g, "cmdAdd"));
     click(ctl<QPushButton>(g, "cmdReserv"));

@@ -33,7 +33,6 @@ private Q_SLOTS:
     void layoutSurvivesALargerFont();
 
 private:
-    frmGuest *openGuest();
     frmReserv *openReservation();
     QWidget *screen(const QString &name);
 
@@ -48,14 +47,6 @@ void tst_shell::init()
 void tst_shell::cleanup()
 {
     f.reset();
-}
-
-frmGuest *tst_shell::openGuest()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdRes"));
-    return Screen<frmGuest>::loaded();
 }
 
 frmReserv *tst_shell::openReservation()
