@@ -19,19 +19,6 @@ QString uniqueConnectionName()
     return QStringLiteral("quillon-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, bool forwardOnly)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    return q;
-}
-
 } // namespace
 
 Connection::Connection(const QString &location)
@@ -39,25 +26,70 @@ Connection::Connection(const QString &location)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     try {
-        bool created = false;
-        m_dialect->open(db, location, created);
-        try {
-            if (created)
-                Schema::create(*this);
-            else
-                Schema::verify(*this);
-        } catch (const DbError &e) {
-            db.close();
-            if (created)
-                QFile::remove(location);
-            throw DbError(QStringLiteral("Cannot open the hotel database at %1: %2")
-                              .arg(location, e.message()));
-        }
+        if (m_dialect->needsCreating(location))
+            create(db);
+        m_dialect->open(db, location);
+        schemaStep([this] { Schema::verify(*this); });
     } catch (...) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
+}
+
+void Connection::create(QSqlDatabase &db)
+{
+    const QString building = m_dialect->beginCreating(m_location);
+    try {
+        m_dialect->open(db, building);
+        schemaStep([this] { Schema::create(*this); });
+        db.close();
+        m_dialect->finishCreating(building, m_location);
+    } catch (...) {
+        db.close();
+        m_dialect->abandonCreating(building);
+        throw;
+    }
+}
+
+void Connection::schemaStep(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Cannot open the hotel database at %1: %2")
+                          .arg(m_location, e.isBusy() ? busyAtOpen() : e.message()),
+                      e.isBusy() ? DbError::Kind::Busy : DbError::Kind::Failed);
+    }
+}
+
+QString Connection::busyAtOpen()
+{
+    return QStringLiteral("it is busy, held by another program. Nothing was changed; "
+                          "try again in a moment.");
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw failure(q.lastError());
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw failure(q.lastError());
+    return q;
+}
+
+DbError Connection::failure(const QSqlError &error) const
+{
+    if (m_dialect->isBusy(error))
+        return DbError(QStringLiteral("The hotel database is busy: another program is holding it. "
+                                      "Nothing was changed; try again in a moment."),
+                       DbError::Kind::Busy);
+    return DbError(error.text());
 }
 
 Connection::~Connection()
@@ -73,12 +105,12 @@ QSqlDatabase Connection::database() const
 
 int Connection::exec(const QString &sql, const QVariantList &binds)
 {
-    return run(database(), sql, binds, true).numRowsAffected();
+    return run(sql, binds).numRowsAffected();
 }
 
 QueryResult Connection::select(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = run(database(), sql, binds, true);
+    QSqlQuery q = run(sql, binds);
     QueryResult result;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
@@ -91,7 +123,7 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
         result.rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
+        throw failure(q.lastError());
     return result;
 }
 

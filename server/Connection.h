@@ -4,10 +4,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class DbError;
 class Dialect;
+class QSqlError;
+class QSqlQuery;
 
 // A query's rows, read in one forward pass and released with the object.
 class QueryResult
@@ -24,9 +28,11 @@ public:
     qint32 int32(qsizetype row, qsizetype column) const;
 };
 
-// One connection to a hotel database. Opening a location that does not
-// exist yet creates the whole schema there; any other location that is not
-// a usable hotel database throws DbError naming it.
+// One connection to a hotel database. Opening a location that holds none
+// yet creates the whole schema there, so that the file appears complete or
+// not at all; any other location that is not a usable hotel database throws
+// DbError naming it. A database another program holds locked throws a busy
+// DbError (DbError::isBusy), at opening and on every statement alike.
 class Connection
 {
 public:
@@ -46,6 +52,13 @@ public:
     QueryResult select(const QString &sql, const QVariantList &binds = {});
 
 private:
+    void create(QSqlDatabase &db);
+    // Runs a schema step; its failure names this location.
+    void schemaStep(const std::function<void()> &step);
+    QSqlQuery run(const QString &sql, const QVariantList &binds);
+    DbError failure(const QSqlError &error) const;
+    static QString busyAtOpen();
+
     QString m_location;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;

@@ -11,10 +11,16 @@
 class QUILLON_EXPORT DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message);
+    enum class Kind { Failed, Busy };
+
+    explicit DbError(const QString &message, Kind kind = Kind::Failed);
 
     QString message() const { return m_message; }
+    // Busy: another program held the database locked past the wait, and the
+    // operation changed nothing; trying again later may succeed.
+    bool isBusy() const { return m_kind == Kind::Busy; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };

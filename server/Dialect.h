@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 
 // Everything that differs between database engines, so that the layer and
 // the server operations stay engine-neutral. Statement pieces returned here
@@ -21,10 +22,27 @@ public:
     static std::unique_ptr<Dialect> forLocation(const QString &location);
 
     virtual QString driverName() const = 0;
-    // Opens `db` at `location`. A location that does not exist yet but can
-    // be created is created empty, private to its owner, and `created` set.
-    // Throws DbError naming the location otherwise.
-    virtual void open(QSqlDatabase &db, const QString &location, bool &created) const = 0;
+    // Opens `db` on the database at `location`; throws DbError naming the
+    // location when there is none there or it cannot be opened.
+    virtual void open(QSqlDatabase &db, const QString &location) const = 0;
+
+    // A new database is built where no other program can see it, then put
+    // in place whole, so that a creation cut short leaves nothing behind
+    // that a later start would refuse.
+    // True when `location` holds no database yet.
+    virtual bool needsCreating(const QString &location) const = 0;
+    // Reserves a private place for the new database of `location`, to be
+    // opened with open(); throws DbError naming the location.
+    virtual QString beginCreating(const QString &location) const = 0;
+    // Puts the finished, closed database in place. When another program
+    // created one there meanwhile, that one is kept and ours dropped.
+    virtual void finishCreating(const QString &building, const QString &location) const = 0;
+    // Drops a database that could not be finished.
+    virtual void abandonCreating(const QString &building) const = 0;
+
+    // True when the engine refused because another connection holds a lock
+    // (after waiting for it as long as the connection is set to).
+    virtual bool isBusy(const QSqlError &error) const = 0;
 
     // DDL type of a column, including how its text compares.
     virtual QString columnType(const ColumnDef &column) const = 0;

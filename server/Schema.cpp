@@ -164,6 +164,8 @@ void verify(Connection &db)
     try {
         r = db.select(QStringLiteral("SELECT version FROM SchemaVersion"));
     } catch (const DbError &e) {
+        if (e.isBusy())
+            throw;
         throw DbError(QStringLiteral("it is not a hotel database (%1)").arg(e.message()));
     }
     if (r.count() != 1)

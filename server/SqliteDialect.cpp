@@ -4,8 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,31 +26,90 @@ class SqliteDialect final : public Dialect
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
-    void open(QSqlDatabase &db, const QString &location, bool &created) const override
+    void open(QSqlDatabase &db, const QString &location) const override
     {
-        created = false;
         if (location.isEmpty())
             throw DbError(cannotOpen(location, QStringLiteral("no location is set")));
         const QFileInfo info(location);
-        if (info.exists()) {
-            if (!info.isFile())
-                throw DbError(cannotOpen(location, QStringLiteral("it is not a file")));
-        } else {
-            if (!info.absoluteDir().exists())
-                throw DbError(cannotOpen(location, QStringLiteral("the directory %1 does not exist")
-                                                        .arg(info.absolutePath())));
-            // Created before the engine opens it so that it is private from
-            // the first byte: it holds card numbers. SQLite gives its journal
-            // the same permissions.
-            QFile file(location);
-            if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)
-                || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-                throw DbError(cannotOpen(location, file.errorString()));
-            created = true;
-        }
+        if (!info.exists())
+            throw DbError(cannotOpen(location, QStringLiteral("there is no file there")));
+        if (!info.isFile())
+            throw DbError(cannotOpen(location, QStringLiteral("it is not a file")));
         db.setDatabaseName(location);
         if (!db.open())
             throw DbError(cannotOpen(location, db.lastError().text()));
+    }
+
+    bool needsCreating(const QString &location) const override
+    {
+        // An empty file is what an earlier program left when it was stopped
+        // while creating; it holds nothing to keep.
+        const QFileInfo info(location);
+        return !location.isEmpty() && (!info.exists() || (info.isFile() && info.size() == 0));
+    }
+
+    QString beginCreating(const QString &location) const override
+    {
+        const QFileInfo info(location);
+        if (!info.absoluteDir().exists())
+            throw DbError(cannotOpen(location, QStringLiteral("the directory %1 does not exist")
+                                                   .arg(info.absolutePath())));
+        // In the same directory, so that the rename into place is atomic.
+        // Mode 0600 on the open itself: the file will hold card numbers and
+        // must never be readable by others, not even for a moment; the
+        // engine gives its journal and WAL files the same mode.
+        for (int attempt = 0;; ++attempt) {
+            const QString building = QStringLiteral("%1.new-%2").arg(
+                location, QString::number(QRandomGenerator::system()->generate64(), 36));
+            const int fd = ::open(QFile::encodeName(building).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            if (fd >= 0) {
+                ::close(fd);
+                return building;
+            }
+            if (errno != EEXIST || attempt == 10)
+                throw DbError(cannotOpen(location, qt_error_string(errno)));
+        }
+    }
+
+    void finishCreating(const QString &building, const QString &location) const override
+    {
+        const QByteArray from = QFile::encodeName(building);
+        const QByteArray to = QFile::encodeName(location);
+        // Replace only what needsCreating() counts as nothing; never a
+        // database another desk has just put there.
+        const QFileInfo there(location);
+        int rc = 0;
+        if (there.exists() && there.size() == 0)
+            rc = ::rename(from.constData(), to.constData());
+        else
+            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0) {
+            const int error = errno;
+            abandonCreating(building);
+            if (error != EEXIST)
+                throw DbError(cannotOpen(location, qt_error_string(error)));
+            return;
+        }
+        // The rename itself must survive a power cut, not only the rows.
+        const int dir = ::open(QFile::encodeName(there.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+    void abandonCreating(const QString &building) const override
+    {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(building + QLatin1String(suffix));
+    }
+
+    bool isBusy(const QSqlError &error) const override
+    {
+        // SQLITE_BUSY and SQLITE_LOCKED, extended codes included.
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        return code == 5 || code == 6;
     }
 
     QString columnType(const ColumnDef &c) const override

@@ -7,6 +7,52 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What happened to the files of one directory: every name that appeared,
+// how it appeared, and whether any file's permissions changed afterwards.
+struct DirectoryWatch
+{
+    explicit DirectoryWatch(const QString &dir)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd < 0 || inotify_add_watch(fd, QFile::encodeName(dir).constData(),
+                                        IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0)
+            qFatal("cannot watch %s", qPrintable(dir));
+    }
+    ~DirectoryWatch() { ::close(fd); }
+
+    // "create:name", "moved:name", "attrib:name", in order.
+    QStringList events() const
+    {
+        QStringList out;
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                const QString name = QFile::decodeName(e->name);
+                if (e->mask & IN_CREATE)
+                    out << QStringLiteral("create:") + name;
+                if (e->mask & IN_MOVED_TO)
+                    out << QStringLiteral("moved:") + name;
+                if (e->mask & IN_ATTRIB)
+                    out << QStringLiteral("attrib:") + name;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return out;
+    }
+
+    int fd;
+};
+
+} // namespace
+
 // Opening locations, what the file holds, and what a second connection sees.
 class TestDatabase : public QObject
 {
@@ -41,6 +87,107 @@ private Q_SLOTS:
                  (QVariantList{QStringLiteral("ResNumber"), QStringLiteral("custID"),
                                QStringLiteral("dateBegin"), QStringLiteral("Length"),
                                QStringLiteral("Status")}));
+    }
+
+    void newDatabaseIsPrivateAndWholeFromTheFirstMoment()
+    {
+        HotelFixture f;
+        // With no umask to lean on, only the mode given on each open keeps
+        // the files private.
+        const mode_t previous = ::umask(0);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        DirectoryWatch watch(f.dirPath());
+        f.open()->newGuest(); // a write, so that a journal is made as well
+        const QStringList events = watch.events();
+
+        // The database's permissions were never changed after it appeared:
+        // it was created with its final mode. (The engine's journal gets an
+        // attribute event of its own when it is deleted.)
+        for (const QString &e : events)
+            QVERIFY2(!e.startsWith(QLatin1String("attrib:")) || e.endsWith(QLatin1String("-journal")),
+                     qPrintable(events.join(u' ')));
+        // The database appeared under its own name only when complete.
+        QVERIFY2(!events.contains(QStringLiteral("create:hotel.db")), qPrintable(events.join(u' ')));
+        QVERIFY2(events.contains(QStringLiteral("moved:hotel.db")), qPrintable(events.join(u' ')));
+        QVERIFY(events.contains(QStringLiteral("create:hotel.db-journal")));
+        QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QDir(f.dirPath()).entryList(QDir::Files), QStringList{QStringLiteral("hotel.db")});
+    }
+
+    void interruptedCreationThenNormalStart_data()
+    {
+        QTest::addColumn<bool>("emptyFileLeft");
+        QTest::addColumn<bool>("partialTemporaryLeft");
+        QTest::newRow("empty file at the location") << true << false;
+        QTest::newRow("partial temporary beside it") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void interruptedCreationThenNormalStart()
+    {
+        QFETCH(bool, emptyFileLeft);
+        QFETCH(bool, partialTemporaryLeft);
+        HotelFixture f;
+        if (emptyFileLeft) {
+            QFile empty(f.path());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        const QString temporary = f.path() + QStringLiteral(".new-1x2y3z");
+        if (partialTemporaryLeft) {
+            QFile partial(temporary);
+            QVERIFY(partial.open(QIODevice::WriteOnly));
+            partial.write("SQLite format 3\0", 16);
+        }
+        {
+            auto s = f.open();
+            QCOMPARE(s->newGuest(), 1);
+        }
+        QCOMPARE(f.open()->cRecord().ID(), 1); // opens as a hotel database from now on
+        QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        // Another program's leftovers are not ours to remove.
+        QCOMPARE(QFileInfo::exists(temporary), partialTemporaryLeft);
+    }
+
+    void heldLockIsReportedAsBusy()
+    {
+        HotelFixture f;
+        f.open()->newGuest();
+        SqlPeek other(f.path());
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            cServ s(f.path());
+            QFAIL("opened a database another program holds");
+        } catch (const DbError &e) {
+            QVERIFY(e.isBusy());
+            QVERIFY2(e.message().contains(f.path()), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("busy, held by another program")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("Nothing was changed")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QLatin1String("not a hotel database")), qPrintable(e.message()));
+        }
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    void writeTimedOutOnALockIsReportedAsBusy()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        Cust c;
+        c.lName(QStringLiteral("Smith"));
+        SqlPeek other(f.path());
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            s->cRecord(c);
+            QFAIL("wrote past another program's lock");
+        } catch (const DbError &e) {
+            QVERIFY(e.isBusy());
+            QCOMPARE(e.message(), QStringLiteral("The hotel database is busy: another program is holding it. "
+                                                 "Nothing was changed; try again in a moment."));
+        }
+        QVERIFY(!s->WriteSuccessful());
+        other.exec(QStringLiteral("ROLLBACK"));
+        s->cRecord(c); // once the lock is gone the same write goes through
+        QCOMPARE(f.open()->cRecord().lName(), QStringLiteral("Smith"));
     }
 
     void existingDatabaseKeepsItsRows()
