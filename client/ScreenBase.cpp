@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 ScreenBase::ScreenBase(QWidget *parent)
     : QWidget(parent)
@@ -32,6 +34,60 @@ QLabel *ScreenBase::makeCaption(const QString &caption, QWidget *buddy)
     auto *l = new QLabel(caption, this);
     l->setBuddy(buddy);
     return l;
+}
+
+QLineEdit *ScreenBase::makeValueField(const QString &objectName)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(objectName);
+    setFixed(e, true);
+    // Eleven characters: the widest 32-bit number, sign included.
+    const QMargins m = e->textMargins();
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(11, u'0')) + m.left() + m.right()
+                     + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 8);
+    return e;
+}
+
+void ScreenBase::setFixed(QLineEdit *box, bool fixed)
+{
+    box->setReadOnly(fixed);
+    // The window's colour behind the usual text colour: plainly not for
+    // typing, yet as readable as any other text.
+    QPalette p;
+    if (fixed) {
+        p = box->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+    }
+    box->setPalette(p);
+}
+
+void ScreenBase::setKeyHint(QWidget *control, const QString &hint)
+{
+    const QString tip = control->toolTip();
+    control->setAccessibleDescription(tip.isEmpty() ? hint : tip + u' ' + hint);
+    m_hints.insert(control, hint);
+    control->installEventFilter(this);
+}
+
+QLabel *ScreenBase::hintLine()
+{
+    if (!m_hintLine) {
+        m_hintLine = new QLabel(this);
+        m_hintLine->setObjectName(QStringLiteral("lblKeyHint"));
+        // Kept one line high when empty, so the screen does not jump.
+        m_hintLine->setMinimumHeight(m_hintLine->fontMetrics().lineSpacing());
+    }
+    return m_hintLine;
+}
+
+bool ScreenBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_hintLine && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const auto hint = m_hints.constFind(watched);
+        if (hint != m_hints.cend())
+            m_hintLine->setText(event->type() == QEvent::FocusIn ? *hint : QString());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScreenBase::keyPressEvent(QKeyEvent *event)

@@ -108,8 +108,7 @@ std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> d)
 
 QString programTitle()
 {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? u"ostrel"_s : name;
+    return u"Ostrel"_s;
 }
 
 int msgBox(const QString &text, int style, const QString &title)
@@ -134,6 +133,33 @@ std::optional<double> toDouble(const QString &text)
 bool isNumber(const QString &text)
 {
     return toDouble(text).has_value();
+}
+
+std::optional<qint64> toWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    const qsizetype first = negative || t.startsWith(u'+') ? 1 : 0;
+    if (t.size() == first)
+        return std::nullopt;
+    // Built negative, where qint64 has the larger range.
+    qint64 value = 0;
+    bool saturated = false;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            saturated = true;
+        else if (!saturated)
+            value = value * 10 - digit;
+    }
+    if (saturated)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    if (!negative)
+        return value == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -value;
+    return value;
 }
 
 std::optional<qint16> toInt16(const QString &text)

@@ -59,7 +59,8 @@ Dialogs &dialogs();
 // previous one.
 std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> d);
 
-// The title used when a message gives none.
+// The product's name, the title of every message that gives none (also of
+// the failures the program catches), so a clerk never sees the file name.
 QString programTitle();
 
 int msgBox(const QString &text, int style = OkOnly, const QString &title = QString());
@@ -69,11 +70,18 @@ QString inputBox(const QString &prompt, const QString &title,
 // --- Conversions of typed text. Surrounding blanks are ignored.
 
 bool isNumber(const QString &text);
+
+// How a number box reads what was typed: ASCII digits with an optional
+// leading sign, blanks around them ignored. Anything else (a fraction, an
+// exponent, grouping, words, nothing) is nullopt, so that "1e3" is never
+// taken as 1000. More digits than qint64 holds read as its nearest limit,
+// so a range check refuses them as too large or too small.
+std::optional<qint64> toWholeNumber(const QString &text);
 bool isDate(const QString &text);
 
 std::optional<double> toDouble(const QString &text);
-// Rounded to the nearest whole number, halves to even, so that a typed
-// fraction never fails; nullopt when the text is no number or the result
+// Rounded to the nearest whole number, halves to even, so that a
+// fraction never fails (a number box reads with toWholeNumber instead); nullopt when the text is no number or the result
 // does not fit.
 std::optional<qint16> toInt16(const QString &text);
 std::optional<qint32> toInt32(const QString &text);

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Limits.h"
 #include "Transaction.h"
 
 #include <QStringList>
@@ -19,14 +20,14 @@ namespace Schema {
 
 namespace {
 
-ColumnDef text(const char *name, int maxLength)
+ColumnDef text(const TextLimit &limit)
 {
-    return {QLatin1String(name), ColType::Text, maxLength};
+    return {QLatin1String(limit.column), ColType::Text, limit.maxLength, QLatin1String(limit.words)};
 }
 
 ColumnDef col(const char *name, ColType type)
 {
-    return {QLatin1String(name), type, 0};
+    return {QLatin1String(name), type, 0, {}};
 }
 
 QString createTable(const TableDef &t, const Dialect &dialect)
@@ -49,12 +50,12 @@ QString createTable(const TableDef &t, const Dialect &dialect)
 const TableDef &customers()
 {
     static const TableDef t{QStringLiteral("Customers"),
-                            {col("CustNum", ColType::Int32), text("FirstName", 50),
-                             text("LastName", 50), text("Initial", 10),
-                             text("StreetAddress", 100), text("AptNumber", 20),
-                             text("City", 50), text("PCode", 20), text("Province", 50),
-                             text("HomePhone", 30), text("BusPhone", 30), text("Fax", 30),
-                             text("Email", 100), text("CreditCard", 30)},
+                            {col("CustNum", ColType::Int32), text(Limits::FirstName),
+                             text(Limits::LastName), text(Limits::Initial),
+                             text(Limits::StreetAddress), text(Limits::AptNumber),
+                             text(Limits::City), text(Limits::PCode), text(Limits::Province),
+                             text(Limits::HomePhone), text(Limits::BusPhone), text(Limits::Fax),
+                             text(Limits::Email), text(Limits::CreditCard)},
                             0, true};
     return t;
 }
@@ -89,8 +90,8 @@ const TableDef &rooms()
 const TableDef &roomTypes()
 {
     static const TableDef t{QStringLiteral("RoomTypes"),
-                            {col("TypeID", ColType::Int32), text("TypeName", 50),
-                             text("TypeDetails", 255), col("Price", ColType::Currency)},
+                            {col("TypeID", ColType::Int32), text(Limits::TypeName),
+                             text(Limits::TypeDetails), col("Price", ColType::Currency)},
                             0, true};
     return t;
 }
@@ -98,7 +99,7 @@ const TableDef &roomTypes()
 const TableDef &charges()
 {
     static const TableDef t{QStringLiteral("Charges"),
-                            {col("ChargeID", ColType::Int32), text("Description", 255),
+                            {col("ChargeID", ColType::Int32), text(Limits::Description),
                              col("ChargeDate", ColType::Date), col("reserv", ColType::Int32),
                              col("Amount", ColType::Currency)},
                             0, true};

@@ -14,6 +14,7 @@ struct ColumnDef
     QString name;
     ColType type;
     int maxLength = 0; // text columns only
+    QString words;     // how a refusal names a text column to a clerk
 };
 
 // One table, its columns in their fixed order. The key is assigned by the

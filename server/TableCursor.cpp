@@ -7,6 +7,7 @@
 #include "Values.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 TableCursor::TableCursor(Connection &db, const TableDef &table) : m_db(db), m_table(table)
@@ -270,6 +271,25 @@ void TableCursor::conflict() const
                       .arg(m_table.name));
 }
 
+void TableCursor::refuseTooLong() const
+{
+    // Checked here rather than left to the database, whose refusal names a
+    // constraint instead of the field a clerk typed.
+    for (int i = 0; i < int(m_table.columns.size()); ++i) {
+        const ColumnDef &c = m_table.columns[i];
+        if (!m_changed[i] || c.type != ColType::Text || c.maxLength <= 0)
+            continue;
+        const QString text = m_values.at(i).toString();
+        // Characters as the database counts them: a surrogate pair is one.
+        const qsizetype length = text.size() - std::count_if(text.begin(), text.end(), [](QChar ch) {
+                                                   return ch.isLowSurrogate();
+                                               });
+        if (length > c.maxLength)
+            throw DbError(QStringLiteral("The %1 can be at most %2 characters long; this one has %3.")
+                              .arg(c.words).arg(c.maxLength).arg(length));
+    }
+}
+
 void TableCursor::update()
 {
     requireRow("write a row");
@@ -306,6 +326,7 @@ void TableCursor::update()
 
     QueryResult r;
     try {
+        refuseTooLong();
         r = m_db.select(sql, binds);
     } catch (...) {
         if (m_state == State::NewRow) {

@@ -61,8 +61,10 @@ public:
     // Begins a new row that becomes current; its key is assigned by update().
     void addNew();
     // Stores the current row. A stored row that another connection changed
-    // or deleted since this cursor read it is not overwritten: throws. On any
-    // failure the row keeps its stored values (a new row is dropped).
+    // or deleted since this cursor read it is not overwritten: throws. A text
+    // longer than its column takes throws a message that names the field and
+    // its limit. On any failure the row keeps its stored values (a new row is
+    // dropped).
     void update();
     // Deletes the current row (the same conflict rule applies); the cursor
     // then stands on no usable row until moved.
@@ -80,6 +82,8 @@ private:
     QVariant encode(int pos, const QVariant &value) const;
     QString whereUnchanged(QVariantList &binds) const;
     [[noreturn]] void conflict() const;
+    // Throws, in plain words, for a changed text longer than its column takes.
+    void refuseTooLong() const;
     QString selectList() const;
 
     Connection &m_db;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void toDate();
     void toWhole_data();
     void toWhole();
+    void toWholeNumber_data();
+    void toWholeNumber();
     void dateAndCurrencyText();
     void messageBoxStyles_data();
     void messageBoxStyles();
@@ -95,6 +98,44 @@ void tst_toolkit::toWhole()
     if (fits16)
         QCOMPARE(int(*v16), int16);
     QCOMPARE(Toolkit::toInt32(text).has_value(), fits32);
+}
+
+void tst_toolkit::toWholeNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // null: refused
+
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("digits") << u"12"_s << QVariant(qint64(12));
+    QTest::newRow("blanks around") << u" 7 "_s << QVariant(qint64(7));
+    QTest::newRow("leading zeros") << u"007"_s << QVariant(qint64(7));
+    QTest::newRow("minus") << u"-3"_s << QVariant(qint64(-3));
+    QTest::newRow("plus") << u"+3"_s << QVariant(qint64(3));
+    QTest::newRow("qint64 top") << u"9223372036854775807"_s << QVariant(top);
+    QTest::newRow("qint64 bottom") << u"-9223372036854775808"_s << QVariant(bottom);
+    QTest::newRow("past the top reads as the top") << u"9223372036854775808"_s << QVariant(top);
+    QTest::newRow("far past the bottom reads as the bottom") << u"-99999999999999999999999"_s << QVariant(bottom);
+    QTest::newRow("exponent") << u"1e3"_s << QVariant();
+    QTest::newRow("fraction") << u"2.5"_s << QVariant();
+    QTest::newRow("whole with a point") << u"2."_s << QVariant();
+    QTest::newRow("grouped") << u"1,000"_s << QVariant();
+    QTest::newRow("blank inside") << u"1 000"_s << QVariant();
+    QTest::newRow("hexadecimal") << u"0x10"_s << QVariant();
+    QTest::newRow("other digits") << u"\u0661\u0662"_s << QVariant(); // Arabic-Indic 12
+    QTest::newRow("sign alone") << u"-"_s << QVariant();
+    QTest::newRow("two signs") << u"--1"_s << QVariant();
+    QTest::newRow("empty") << QString() << QVariant();
+}
+
+void tst_toolkit::toWholeNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    const auto v = Toolkit::toWholeNumber(text);
+    QCOMPARE(v.has_value(), expected.isValid());
+    if (v)
+        QCOMPARE(*v, expected.toLongLong());
 }
 
 void tst_toolkit::dateAndCurrencyText()
@@ -205,7 +246,7 @@ void tst_toolkit::untitledMessageTakesProgramTitle()
     Toolkit::msgBox(u"hello"_s, 48);
     Toolkit::msgBox(u"again"_s, 0, u"Given"_s);
     QCOMPARE(f.dialogs->asked.size(), 2u);
-    QCOMPARE(f.dialogs->asked[0].title, u"ostrel"_s);
+    QCOMPARE(f.dialogs->asked[0].title, u"Ostrel"_s);
     QCOMPARE(f.dialogs->asked[0].style, 48);
     QCOMPARE(f.dialogs->asked[1].title, u"Given"_s);
 }

@@ -81,11 +81,36 @@ private Q_SLOTS:
         s->cRecord(filled(QStringLiteral("A")));
         Cust tooLong = filled(QStringLiteral("B"));
         tooLong.lName(QString(500, QLatin1Char('x')));
-        QVERIFY_THROWS_EXCEPTION(DbError, s->cRecord(tooLong));
+        QString refusal;
+        try {
+            s->cRecord(tooLong);
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        // In a clerk's words: the field and its limit, not the constraint.
+        QCOMPARE(refusal, QStringLiteral("The last name can be at most 50 characters long; this one has 500."));
         QVERIFY(!s->WriteSuccessful());
         QCOMPARE(s->cRecord().fName(), QStringLiteral("AFirst"));
         QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT FirstName FROM Customers")).toString(),
                  QStringLiteral("AFirst"));
+    }
+
+    void textAtItsLimitIsStored()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        Cust c = filled(QStringLiteral("A"));
+        // Fifty characters as the database counts them, though each one
+        // takes two UTF-16 units.
+        QString wide;
+        for (int i = 0; i < 50; ++i)
+            wide += QString::fromUcs4(U"\U0001F600", 1);
+        c.fName(wide);
+        c.lName(QString(50, QLatin1Char('x')));
+        s->cRecord(c);
+        QVERIFY(s->WriteSuccessful());
+        QCOMPARE(f.open()->cRecord().fName(), wide);
     }
 
     void findGuestOnEmptyTable()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QComboBox>
+
+// A pick-only drop-down list whose accessible name stays its caption (from
+// its buddy label or accessibleName) while the picked entry is its value.
+// Qt's own drop-down lists on Linux announce the picked entry as the name,
+// so a screen reader loses what the list is for once something is picked.
+class ChoiceList : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ChoiceList(QWidget *parent = nullptr);
+};
