@@ -1,5 +1,6 @@
 #include "frmGuest.h"
 
+#include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -43,37 +45,35 @@ frmGuest::frmGuest(QWidget *parent)
     setObjectName(u"frmGuest"_s);
     setWindowTitle(u"Customer form"_s);
 
-    // Created in tab order.
-    lblCustNum = new QLabel(this);
-    lblCustNum->setObjectName(u"lblCustNum"_s);
+    // Created in tab order. The number is shown, not typed; it stays
+    // focusable so that its search can be reached without a mouse.
+    lblCustNum = makeValueField(u"lblCustNum"_s);
     lblCustNum->setToolTip(u"The customer number appears here. Doubleclick to search."_s);
-    lblCustNum->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    lblCustNum->setMinimumWidth(lblCustNum->fontMetrics().horizontalAdvance(u"0000000000"_s));
-    // Focusable, so that the number search can be reached without a mouse.
-    lblCustNum->setFocusPolicy(Qt::StrongFocus);
-    lblCustNum->setStyleSheet(u"QLabel:focus { border: 1px solid palette(highlight); }"_s);
-    lblCustNum->setAccessibleName(u"Customer Number:"_s);
 
-    auto field = [this](const char *name, const QString &tip, const QString &hint) {
+    // Each box takes what its column holds, so a long entry stops at the
+    // limit while typing instead of failing on Save.
+    auto field = [this](const char *name, const QString &tip, const QString &hint,
+                        const TextLimit &limit) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setToolTip(tip);
         e->setPlaceholderText(hint);
+        e->setMaxLength(limit.maxLength);
         return e;
     };
-    txtFName = field("txtFName", u"Enter the first name here."_s, u"First name"_s);
-    txtInit = field("txtInit", u"Enter the middle Initials here"_s, u"Initials"_s);
-    txtLName = field("txtLName", u"Enter the Last name here. Doubleclick to search based on last name."_s, u"Last name"_s);
-    txtAddress = field("txtAddress", u"Enter the street address here. Double-click to search."_s, u"Street"_s);
-    txtApt = field("txtApt", u"Enter the apartment number here."_s, u"Apartment"_s);
-    txtCity = field("txtCity", u"Enter the city name here."_s, u"City"_s);
-    txtPCode = field("txtPCode", u"Enter the Postal code here."_s, u"Postal code"_s);
-    txtProv = field("txtProv", u"Enter the Province or State name here."_s, u"Province or state"_s);
-    txtHomePhone = field("txtHomePhone", u"Enter home phone number here. Double-click to search."_s, u"Home phone"_s);
-    txtBusPhone = field("txtBusPhone", u"Enter the business Phone number here. Double-click to search."_s, u"Business phone"_s);
-    txtFax = field("txtFax", u"Enter the fax number here."_s, u"Fax"_s);
-    txtEmail = field("txtEmail", u"Enter the email address here."_s, u"E-mail"_s);
-    txtCredit = field("txtCredit", u"Enter the credit card number here. Double-click to search."_s, QString());
+    txtFName = field("txtFName", u"Enter the first name here."_s, u"First name"_s, Limits::FirstName);
+    txtInit = field("txtInit", u"Enter the middle Initials here"_s, u"Initials"_s, Limits::Initial);
+    txtLName = field("txtLName", u"Enter the Last name here. Doubleclick to search based on last name."_s, u"Last name"_s, Limits::LastName);
+    txtAddress = field("txtAddress", u"Enter the street address here. Double-click to search."_s, u"Street"_s, Limits::StreetAddress);
+    txtApt = field("txtApt", u"Enter the apartment number here."_s, u"Apartment"_s, Limits::AptNumber);
+    txtCity = field("txtCity", u"Enter the city name here."_s, u"City"_s, Limits::City);
+    txtPCode = field("txtPCode", u"Enter the Postal code here."_s, u"Postal code"_s, Limits::PCode);
+    txtProv = field("txtProv", u"Enter the Province or State name here."_s, u"Province or state"_s, Limits::Province);
+    txtHomePhone = field("txtHomePhone", u"Enter home phone number here. Double-click to search."_s, u"Home phone"_s, Limits::HomePhone);
+    txtBusPhone = field("txtBusPhone", u"Enter the business Phone number here. Double-click to search."_s, u"Business phone"_s, Limits::BusPhone);
+    txtFax = field("txtFax", u"Enter the fax number here."_s, u"Fax"_s, Limits::Fax);
+    txtEmail = field("txtEmail", u"Enter the email address here."_s, u"E-mail"_s, Limits::Email);
+    txtCredit = field("txtCredit", u"Enter the credit card number here. Double-click to search."_s, QString(), Limits::CreditCard);
 
     m_boxes = {txtFName, txtLName, txtInit, txtAddress, txtApt, txtCity, txtPCode,
                txtProv, txtHomePhone, txtBusPhone, txtFax, txtEmail, txtCredit};
@@ -127,18 +127,23 @@ frmGuest::frmGuest(QWidget *parent)
     layout->addLayout(form);
     layout->addSpacing(12);
     layout->addLayout(buttons);
+    layout->addWidget(hintLine());
     setMinimumWidth(fontMetrics().horizontalAdvance(QString(90, u'x')));
 
     m_searches = {
-        {txtLName, u"Enter the last name to search for"_s, u"Last name searching"_s, u"LastName"_s, true},
-        {txtAddress, u"Enter the address to search for"_s, u"Address search"_s, u"StreetAddress"_s, false},
-        {txtHomePhone, u"Enter the phone number to search for"_s, u"Home phone search"_s, u"HomePhone"_s, false},
-        {txtBusPhone, u"Enter the phone number to search for"_s, u"Business phone search"_s, u"BusPhone"_s, false},
-        {txtCredit, u"Enter the credit card number to search for"_s, u"Credit card search"_s, u"CreditCard"_s, false},
+        {txtLName, u"Enter the last name to search for"_s, u"Last name searching"_s, Limits::LastName, true},
+        {txtAddress, u"Enter the address to search for"_s, u"Address search"_s, Limits::StreetAddress, false},
+        {txtHomePhone, u"Enter the phone number to search for"_s, u"Home phone search"_s, Limits::HomePhone, false},
+        {txtBusPhone, u"Enter the phone number to search for"_s, u"Business phone search"_s, Limits::BusPhone, false},
+        {txtCredit, u"Enter the credit card number to search for"_s, u"Credit card search"_s, Limits::CreditCard, false},
     };
+    // The tool tips speak of double-clicks only; the keys are told here.
     lblCustNum->installEventFilter(this);
-    for (const auto &s : std::as_const(m_searches))
+    setKeyHint(lblCustNum, u"Enter or F3 searches by customer number."_s);
+    for (const auto &s : std::as_const(m_searches)) {
         s.box->installEventFilter(this);
+        setKeyHint(s.box, u"F3 searches by "_s + QLatin1String(s.column.words) + u"."_s);
+    }
 
     // Any button here may create or overwrite a customer, so a stray Enter
     // in a text box presses none of them: there is no default button.
@@ -278,14 +283,13 @@ void frmGuest::lblCustNum_DblClick()
                                              u"Customer Number search"_s);
     if (answer.isEmpty())
         return;
-    bool whole = false;
-    const qint32 number = answer.trimmed().toInt(&whole);
-    if (!whole) {
-        // Not a number, so no customer can have it.
+    const auto number = Toolkit::toWholeNumber(answer);
+    if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max()) {
+        // No customer number, so no customer can have it.
         searchCustomer(QString());
         return;
     }
-    searchCustomer(u"CustNum = "_s + QString::number(number));
+    searchCustomer(u"CustNum = "_s + QString::number(*number));
 }
 
 void frmGuest::searchBox(const SearchField &field)
@@ -295,8 +299,9 @@ void frmGuest::searchBox(const SearchField &field)
     const QString text = field.box->text();
     if (text.isEmpty())
         return;
-    searchCustomer(field.prefix ? field.column + u" like "_s + quoted(text + u"*"_s)
-                                : field.column + u" = "_s + quoted(text));
+    const QString column = QLatin1String(field.column.column);
+    searchCustomer(field.prefix ? column + u" like "_s + quoted(text + u"*"_s)
+                                : column + u" = "_s + quoted(text));
 }
 
 void frmGuest::searchCustomer(const QString &criterion)

@@ -2,10 +2,11 @@
 
 #include "ScreenBase.h"
 
+#include "Limits.h"
+
 #include <array>
 
 class Cust;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -28,8 +29,8 @@ private:
         QLineEdit *box;
         QString prompt;
         QString title;
-        QString column;
-        bool prefix; // last names match by their beginning
+        TextLimit column; // the column searched, and how a hint names it
+        bool prefix;      // last names match by their beginning
     };
 
     void cmdAdd_Click();
@@ -45,7 +46,7 @@ private:
     Cust custFromScreen() const;
     void showCust(const Cust &c);
 
-    QLabel *lblCustNum;
+    QLineEdit *lblCustNum;
     QLineEdit *txtFName;
     QLineEdit *txtInit;
     QLineEdit *txtLName;

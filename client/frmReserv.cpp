@@ -1,6 +1,8 @@
 #include "frmReserv.h"
 
+#include "ChoiceList.h"
 #include "Module1.h"
+#include "TabColumns.h"
 #include "Toolkit.h"
 #include "cServ.h"
 #include "frmGuest.h"
@@ -16,23 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString usageError = u"Usage error"_s;
-
-QLabel *shownNumber(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setAccessibleName(caption);
-    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(u"0000000000"_s));
-    return l;
-}
 
 } // namespace
 
@@ -43,23 +34,30 @@ frmReserv::frmReserv(QWidget *parent)
     setWindowTitle(u"Reservations"_s);
 
     // Created in tab order.
-    lblCustNum = shownNumber(this, u"lblCustNum"_s, u"Customer ID"_s);
-    lblResNum = shownNumber(this, u"lblResNum"_s, u"Reservation Number"_s);
+    lblCustNum = makeValueField(u"lblCustNum"_s);
+    lblResNum = makeValueField(u"lblResNum"_s);
+    // Long enough for any date of the caption's form, and for any 16-bit
+    // number with its sign.
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(u"txtDate"_s);
     txtDate->setPlaceholderText(u"mm/dd/yyyy"_s);
+    txtDate->setMaxLength(10);
     txtLength = new QLineEdit(this);
     txtLength->setObjectName(u"txtLength"_s);
+    txtLength->setMaxLength(6);
     cmdEnter = makeButton(u"cmdEnter"_s, u"&Enter"_s);
-    cmbRoomTypes = new QComboBox(this);
+    cmbRoomTypes = new ChoiceList(this);
     cmbRoomTypes->setObjectName(u"cmbRoomTypes"_s);
     cmbRoomTypes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtNum = new QLineEdit(this);
     txtNum->setObjectName(u"txtNum"_s);
+    txtNum->setMaxLength(6);
     cmdAdd = makeButton(u"cmdAdd"_s, u"A&dd"_s);
     lstRooms = new QListWidget(this);
     lstRooms->setObjectName(u"lstRooms"_s);
     lstRooms->setAccessibleName(u"Room requests"_s);
+    // Type and number stand in columns; each entry keeps its tab.
+    lstRooms->setItemDelegate(new TabColumns(lstRooms));
     cmdCommit = makeButton(u"cmdCommit"_s, u"&Commit"_s);
     cmdExit = makeButton(u"cmdExit"_s, u"E&xit"_s);
 
@@ -69,9 +67,9 @@ frmReserv::frmReserv(QWidget *parent)
     txtNum->setMaximumWidth(digits * 2);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(u"Customer ID"_s, this), 0, 0);
+    grid->addWidget(makeCaption(u"Customer &ID"_s, lblCustNum), 0, 0);
     grid->addWidget(lblCustNum, 0, 1);
-    grid->addWidget(new QLabel(u"Reservation Number"_s, this), 0, 3);
+    grid->addWidget(makeCaption(u"&Reservation Number"_s, lblResNum), 0, 3);
     grid->addWidget(lblResNum, 0, 4);
     grid->addWidget(makeCaption(u"&Arrival date:"_s, txtDate), 1, 0);
     grid->addWidget(txtDate, 1, 1);
@@ -152,8 +150,9 @@ void frmReserv::closeEvent(QCloseEvent *event)
 
 void frmReserv::setStarted(bool started)
 {
-    txtDate->setEnabled(!started);
-    txtLength->setEnabled(!started);
+    // The stay stays readable once fixed.
+    setFixed(txtDate, started);
+    setFixed(txtLength, started);
     cmdEnter->setEnabled(!started);
     for (QWidget *w : std::initializer_list<QWidget *>{cmbRoomTypes, lstRooms, cmdCommit, cmdAdd, txtNum})
         w->setEnabled(started);
@@ -171,13 +170,14 @@ void frmReserv::cmdEnter_Click()
         Toolkit::msgBox(u"You must indicate the length of the stay"_s);
         return;
     }
-    const double nights = *Toolkit::toDouble(txtLength->text());
-    if (nights != std::floor(nights) || nights < 1 || nights > 32767) {
+    // Any other number that is not plain nights (2.5, 1e3, 0) is told so.
+    const auto nights = Toolkit::toWholeNumber(txtLength->text());
+    if (!nights || *nights < 1 || *nights > 32767) {
         Toolkit::msgBox(u"The length of stay must be a whole number of nights, from 1 to 32767"_s);
         return;
     }
     m_arrival = *Toolkit::toDate(txtDate->text());
-    m_nights = static_cast<qint16>(nights);
+    m_nights = static_cast<qint16>(*nights);
     const qint32 number = Module1::server().newRes(m_arrival, m_nights);
     lblResNum->setText(QString::number(number));
     setStarted(true);
@@ -190,7 +190,8 @@ void frmReserv::cmdAdd_Click()
         Toolkit::msgBox(u"You must select a room type"_s, Toolkit::Exclamation, usageError);
         return;
     }
-    const auto number = Toolkit::toDouble(txtNum->text());
+    // Rooms come whole: a fraction or an exponent is no number of rooms.
+    const auto number = Toolkit::toWholeNumber(txtNum->text());
     if (!number) {
         Toolkit::msgBox(u"You must enter a number of rooms to request"_s, Toolkit::Exclamation,
                         usageError);
@@ -200,7 +201,7 @@ void frmReserv::cmdAdd_Click()
         Toolkit::msgBox(u"You must select a positive number"_s, Toolkit::Exclamation, usageError);
         return;
     }
-    if (!Toolkit::toInt16(txtNum->text())) {
+    if (*number > 32767) {
         Toolkit::msgBox(u"The number of rooms must be no more than 32767"_s, Toolkit::Exclamation,
                         usageError);
         return;
@@ -240,7 +241,9 @@ void frmReserv::cmdCommit_Click()
             const QString entry = lstRooms->item(i)->text();
             server.setType(Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0));
             const std::vector<qint16> rooms = server.AvailableRooms(d1, d2);
-            const qint16 wanted = Toolkit::toInt16(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0);
+            // Add let only whole numbers from 1 to 32767 into the list.
+            const auto wanted = static_cast<qint16>(
+                Toolkit::toWholeNumber(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0));
             const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
             if (available < wanted) {
                 takeBack(recorded);

@@ -6,7 +6,6 @@
 #include <vector>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -38,11 +37,11 @@ private:
     void setStarted(bool started);
     void takeBack(const std::vector<qint16> &rooms);
 
-    QLabel *lblCustNum;
+    QLineEdit *lblCustNum;
     QLineEdit *txtDate;
     QLineEdit *txtLength;
     QPushButton *cmdEnter;
-    QLabel *lblResNum;
+    QLineEdit *lblResNum;
     QComboBox *cmbRoomTypes;
     QLineEdit *txtNum;
     QPushButton *cmdAdd;

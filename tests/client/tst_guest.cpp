@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "Schema.h"
 #include "frmGuest.h"
 #include "frmMain.h"
 #include "frmReserv.h"
@@ -56,6 +57,9 @@ private Q_SLOTS:
 
     void addCustomer_data();
     void addCustomer();
+    void boxesStopAtTheirColumnsLimit();
+    void searchKeysAreAnnounced_data();
+    void searchKeysAreAnnounced();
     void search_data();
     void search();
     void saveChanges_data();
@@ -117,7 +121,7 @@ void tst_guest::addCustomer()
     type(fields);
     click(ctl<QPushButton>(g, "cmdAdd"));
 
-    const QString number = ctl<QLabel>(g, "lblCustNum")->text();
+    const QString number = ctl<QLineEdit>(g, "lblCustNum")->text();
     QVERIFY(!number.isEmpty());
     QVERIFY(number != u"1"_s);
     QCOMPARE(f->dialogs->asked.size(), 1u);
@@ -131,6 +135,67 @@ void tst_guest::addCustomer()
     QCOMPARE(QString::number(stored.ID()), number);
     QCOMPARE(texts(stored), fields);
     QCOMPARE(screenTexts(), fields);
+
+    // The number shown is heard with its caption.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(ctl<QLineEdit>(g, "lblCustNum"));
+    QCOMPARE(shown->text(QAccessible::Name), u"Customer Number:"_s);
+    QCOMPARE(shown->text(QAccessible::Value), number);
+    QVERIFY(shown->state().readOnly);
+}
+
+// Typing past a column's limit stops at the limit the database declares,
+// so the customer is stored instead of refused.
+void tst_guest::boxesStopAtTheirColumnsLimit()
+{
+    const char *const columns[] = {"FirstName", "Initial",  "LastName",  "StreetAddress", "AptNumber",
+                                   "City",      "PCode",    "Province",  "HomePhone",     "BusPhone",
+                                   "Fax",       "Email",    "CreditCard"};
+    const TableDef &table = Schema::customers();
+    QStringList expected;
+    for (int i = 0; i < 13; ++i) {
+        const int limit = table.columns.at(table.indexOf(QLatin1String(columns[i]))).maxLength;
+        QVERIFY(limit > 0);
+        const QString tooLong = QString(limit + 10, QChar(u'a' + i));
+        QTest::keyClicks(ctl<QLineEdit>(g, boxes[i]), tooLong);
+        expected << tooLong.left(limit);
+    }
+    QCOMPARE(screenTexts(), expected);
+
+    click(ctl<QPushButton>(g, "cmdAdd"));
+    QCOMPARE(f->dialogs->asked.size(), 1u);
+    QCOMPARE(f->dialogs->asked[0].title, u"Guest added"_s);
+    QCOMPARE(texts(f->server().cRecord()), expected);
+}
+
+void tst_guest::searchKeysAreAnnounced_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("number") << u"lblCustNum"_s << u"Enter or F3 searches by customer number."_s;
+    QTest::newRow("last name") << u"txtLName"_s << u"F3 searches by last name."_s;
+    QTest::newRow("address") << u"txtAddress"_s << u"F3 searches by street address."_s;
+    QTest::newRow("home phone") << u"txtHomePhone"_s << u"F3 searches by home phone number."_s;
+    QTest::newRow("business phone") << u"txtBusPhone"_s << u"F3 searches by business phone number."_s;
+    QTest::newRow("credit card") << u"txtCredit"_s << u"F3 searches by credit card number."_s;
+}
+
+// The tool tips speak of double-clicks; the keys are heard after them and
+// shown at the foot of the screen while the field has focus.
+void tst_guest::searchKeysAreAnnounced()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, hint);
+    QWidget *w = ctl<QWidget>(g, control.toLatin1().constData());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QCOMPARE(iface->text(QAccessible::Description), w->toolTip() + u" "_s + hint);
+
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    auto *line = ctl<QLabel>(g, "lblKeyHint");
+    w->setFocus();
+    QCOMPARE(line->text(), hint);
+    ctl<QLineEdit>(g, "txtFName")->setFocus();
+    QCOMPARE(line->text(), QString());
 }
 
 void tst_guest::search_data()
@@ -151,6 +216,8 @@ void tst_guest::search_data()
     QTest::newRow("number") << u"lblCustNum"_s << QString() << u"#1"_s << numPrompt << numTitle << 1;
     QTest::newRow("number that does not exist") << u"lblCustNum"_s << QString() << u"999"_s << numPrompt << numTitle << -1;
     QTest::newRow("number that is no whole number") << u"lblCustNum"_s << QString() << u"1.5"_s << numPrompt << numTitle << -1;
+    QTest::newRow("number with an exponent") << u"lblCustNum"_s << QString() << u"1e0"_s << numPrompt << numTitle << -1;
+    QTest::newRow("number beyond 32 bits") << u"lblCustNum"_s << QString() << u"4294967297"_s << numPrompt << numTitle << -1;
     QTest::newRow("number cancelled") << u"lblCustNum"_s << QString() << QString() << numPrompt << numTitle << -2;
     QTest::newRow("last name, first letters") << u"txtLName"_s << QString() << u"Sm"_s << lastPrompt << lastTitle << 0;
     QTest::newRow("last name with apostrophe") << u"txtLName"_s << QString() << u"O'Br"_s << lastPrompt << lastTitle << 1;
@@ -213,7 +280,7 @@ void tst_guest::search()
     }
     if (found >= 0) {
         QCOMPARE(asked.size(), next);
-        QCOMPARE(ctl<QLabel>(g, "lblCustNum")->text(), QString::number(ids[found]));
+        QCOMPARE(ctl<QLineEdit>(g, "lblCustNum")->text(), QString::number(ids[found]));
         QCOMPARE(screenTexts(), people[found]);
         QCOMPARE(f->server().cRecord().ID(), ids[found]);
     } else {
@@ -232,7 +299,7 @@ void tst_guest::search()
             if (QByteArray(boxes[i]) == control.toLatin1() && expected[i].isEmpty())
                 expected[i] = answer;
         QCOMPARE(screenTexts(), expected);
-        QCOMPARE(ctl<QLabel>(g, "lblCustNum")->text(), QString());
+        QCOMPARE(ctl<QLineEdit>(g, "lblCustNum")->text(), QString());
     }
 }
 
@@ -252,7 +319,7 @@ void tst_guest::saveChanges()
     f->addCustomer(u"Other"_s, u"Person"_s);
 
     f->dialogs->typed.push_back(QString::number(id));
-    doubleClick(ctl<QLabel>(g, "lblCustNum"));
+    doubleClick(ctl<QLineEdit>(g, "lblCustNum"));
     ctl<QLineEdit>(g, "txtFName")->setText(u"Jonathan"_s);
     ctl<QLineEdit>(g, "txtLName")->setText(u"Smithers-Jones"_s);
     f->dialogs->asked.clear();
@@ -281,7 +348,7 @@ void tst_guest::saveWithNothingCurrent()
     // customer current: the question names nobody and the clerk is told
     // that nothing was stored.
     f->dialogs->typed = {QString::number(id), u"Nobody"_s};
-    doubleClick(ctl<QLabel>(g, "lblCustNum"));
+    doubleClick(ctl<QLineEdit>(g, "lblCustNum"));
     ctl<QLineEdit>(g, "txtLName")->clear();
     doubleClick(ctl<QLineEdit>(g, "txtLName"));
     QCOMPARE(f->dialogs->messages(), QStringList{notFound});
@@ -321,15 +388,15 @@ void tst_guest::makeReservation()
         click(ctl<QPushButton>(g, "cmdAdd"));
     } else if (before == u"find"_s) {
         f->dialogs->typed.push_back(QString::number(id));
-        doubleClick(ctl<QLabel>(g, "lblCustNum"));
+        doubleClick(ctl<QLineEdit>(g, "lblCustNum"));
     }
     if (before == u"clear"_s)
         click(ctl<QPushButton>(g, "cmdClear"));
     if (before == u"miss"_s) {
         f->dialogs->typed.push_back(u"999"_s);
-        doubleClick(ctl<QLabel>(g, "lblCustNum"));
+        doubleClick(ctl<QLineEdit>(g, "lblCustNum"));
     }
-    const QString shown = ctl<QLabel>(g, "lblCustNum")->text();
+    const QString shown = ctl<QLineEdit>(g, "lblCustNum")->text();
     f->dialogs->asked.clear();
 
     click(ctl<QPushButton>(g, "cmdReserv"));
@@ -340,7 +407,7 @@ void tst_guest::makeReservation()
         QVERIFY(r);
         QVERIFY(r->isVisible());
         QVERIFY(!g->isVisible());
-        QCOMPARE(ctl<QLabel>(r, "lblCustNum")->text(), shown);
+        QCOMPARE(ctl<QLineEdit>(r, "lblCustNum")->text(), shown);
     } else {
         QCOMPARE(f->dialogs->asked.size(), 1u);
         QCOMPARE(f->dialogs->asked[0].title, u"No customer"_s);
@@ -357,7 +424,7 @@ void tst_guest::emptiedWhenShownAgain()
     g->hide();
     g->show();
     QCOMPARE(screenTexts(), QStringList(13, QString()));
-    QCOMPARE(ctl<QLabel>(g, "lblCustNum")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(g, "lblCustNum")->text(), QString());
 
     type(QStringList(13, u"y"_s));
     click(ctl<QPushButton>(g, "cmdClear"));

@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 #include "frmGuest.h"
 #include "frmMain.h"
+#include "TabColumns.h"
 #include "frmReserv.h"
 
 #include <QComboBox>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void commit();
     void cannotAllocate_data();
     void cannotAllocate();
+    void shownValuesAndChoiceAreAnnounced();
+    void requestsStandInColumns();
     void exit_data();
     void exit();
 
@@ -99,14 +102,18 @@ Rooms tst_reserv::roomsOfCurrent()
     return out;
 }
 
-// The after-Enter state, checked on every control it touches.
+// The after-Enter state, checked on every control it touches. The stay,
+// once fixed, stays readable: read-only, never disabled.
 bool tst_reserv::started() const
 {
-    const bool stay = ctl<QLineEdit>(r, "txtDate")->isEnabled();
+    const bool stay = !ctl<QLineEdit>(r, "txtDate")->isReadOnly();
     const bool requests = ctl<QComboBox>(r, "cmbRoomTypes")->isEnabled();
-    if (stay != ctl<QLineEdit>(r, "txtLength")->isEnabled()
+    if (stay == ctl<QLineEdit>(r, "txtLength")->isReadOnly()
         || stay != ctl<QPushButton>(r, "cmdEnter")->isEnabled() || stay == requests)
         qFatal("the stay and the request controls are not in one of the two states");
+    for (const char *name : {"txtDate", "txtLength"})
+        if (!ctl<QLineEdit>(r, name)->isEnabled())
+            qFatal("%s is disabled", name);
     for (const char *name : {"txtNum", "cmdAdd", "lstRooms", "cmdCommit"})
         if (ctl<QWidget>(r, name)->isEnabled() != requests)
             qFatal("%s is out of step with the other request controls", name);
@@ -123,7 +130,7 @@ void tst_reserv::startsWithTypesAndOnlyTheStayOpen()
     QCOMPARE(cmb->currentIndex(), -1);
     QVERIFY(!started());
     QVERIFY(ctl<QPushButton>(r, "cmdExit")->isEnabled());
-    QCOMPARE(ctl<QLabel>(r, "lblResNum")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(r, "lblResNum")->text(), QString());
 }
 
 void tst_reserv::enter_data()
@@ -146,6 +153,8 @@ void tst_reserv::enter_data()
     QTest::newRow("negative nights") << u"3/15/2025"_s << u"-2"_s << badLength << QDate();
     QTest::newRow("part of a night") << u"3/15/2025"_s << u"2.5"_s << badLength << QDate();
     QTest::newRow("beyond 16 bits") << u"3/15/2025"_s << u"40000"_s << badLength << QDate();
+    QTest::newRow("an exponent is no plain number of nights") << u"3/15/2025"_s << u"1e3"_s << badLength << QDate();
+    QTest::newRow("grouped digits") << u"3/15/2025"_s << u"1,000"_s << badLength << QDate();
     QTest::newRow("made") << u"3/15/2025"_s << u"3"_s << QString() << QDate(2025, 3, 15);
     QTest::newRow("made, short year and zeros") << u"03/05/25"_s << u"3"_s << QString() << QDate(2025, 3, 5);
 }
@@ -165,13 +174,13 @@ void tst_reserv::enter()
         QCOMPARE(f->dialogs->asked[0].style, 0);
         QCOMPARE(f->dialogs->asked[0].title, Toolkit::programTitle());
         QVERIFY(!started());
-        QCOMPARE(ctl<QLabel>(r, "lblResNum")->text(), QString());
+        QCOMPARE(ctl<QLineEdit>(r, "lblResNum")->text(), QString());
         QCOMPARE(f->count(u"Reservations"_s), 0);
         return;
     }
     QCOMPARE(f->dialogs->asked.size(), 0u);
     QVERIFY(started());
-    const QString number = ctl<QLabel>(r, "lblResNum")->text();
+    const QString number = ctl<QLineEdit>(r, "lblResNum")->text();
     QVERIFY(f->server().findRes(number.toInt()));
     QCOMPARE(f->server().resDate(), arrival);
     QCOMPARE(f->server().resLength(), qint16(3));
@@ -193,7 +202,11 @@ void tst_reserv::add_data()
     QTest::newRow("negative") << 0 << u"-1"_s << u"You must select a positive number"_s;
     QTest::newRow("beyond 16 bits") << 0 << u"40000"_s << u"The number of rooms must be no more than 32767"_s;
     QTest::newRow("listed") << 1 << u"2"_s << QString();
-    QTest::newRow("a fraction above 0 is listed as typed") << 0 << u"0.5"_s << QString();
+    QTest::newRow("a fraction") << 0 << u"1.5"_s << u"You must enter a number of rooms to request"_s;
+    QTest::newRow("an exponent") << 0 << u"1e1"_s << u"You must enter a number of rooms to request"_s;
+    QTest::newRow("grouped digits") << 0 << u"1,000"_s << u"You must enter a number of rooms to request"_s;
+    QTest::newRow("far beyond 16 bits") << 0 << u"999999"_s << u"The number of rooms must be no more than 32767"_s;
+    QTest::newRow("blanks around are listed as typed") << 0 << u" 2 "_s << QString();
     QTest::newRow("the 16-bit top is listed") << 2 << u"32767"_s << QString();
 }
 
@@ -267,7 +280,7 @@ void tst_reserv::commit_data()
     QTest::newRow("two requests of one type get two different rooms")
         << Requests{{0, u"1"_s}, {0, u"1"_s}} << Rooms{101, 102};
     QTest::newRow("several types") << Requests{{1, u"1"_s}, {0, u"2"_s}} << Rooms{101, 102, 201};
-    QTest::newRow("a fraction is rounded at commit") << Requests{{0, u"1.5"_s}} << Rooms{101, 102};
+    QTest::newRow("blanks around the number") << Requests{{0, u" 2 "_s}} << Rooms{101, 102};
     QTest::newRow("no requests") << Requests{} << Rooms{};
 }
 
@@ -276,7 +289,7 @@ void tst_reserv::commit()
     QFETCH(Requests, requests);
     QFETCH(Rooms, booked);
     enterStay();
-    const qint32 number = ctl<QLabel>(r, "lblResNum")->text().toInt();
+    const qint32 number = ctl<QLineEdit>(r, "lblResNum")->text().toInt();
     for (const auto &[type, n] : requests)
         request(type, n);
 
@@ -292,18 +305,18 @@ void tst_reserv::commit()
     // for the next reservation.
     QVERIFY(!r->isVisible());
     QVERIFY(g->isVisible());
-    QCOMPARE(ctl<QLabel>(g, "lblCustNum")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(g, "lblCustNum")->text(), QString());
     QCOMPARE(Screen<frmReserv>::loaded(), r);
     QVERIFY(!started());
     QCOMPARE(ctl<QListWidget>(r, "lstRooms")->count(), 0);
     for (const char *name : {"txtDate", "txtLength", "txtNum"})
         QCOMPARE(ctl<QLineEdit>(r, name)->text(), QString());
-    QCOMPARE(ctl<QLabel>(r, "lblResNum")->text(), QString::number(number));
+    QCOMPARE(ctl<QLineEdit>(r, "lblResNum")->text(), QString::number(number));
 
     // The next customer's Exit before Enter keeps the committed reservation.
     openFor(u"Jones"_s);
     QCOMPARE(Screen<frmReserv>::loaded(), r);
-    QCOMPARE(ctl<QLabel>(r, "lblCustNum")->text(), QString::number(f->server().cRecord().ID()));
+    QCOMPARE(ctl<QLineEdit>(r, "lblCustNum")->text(), QString::number(f->server().cRecord().ID()));
     click(ctl<QPushButton>(r, "cmdExit"));
     QCOMPARE(f->ended, 1);
     QVERIFY(f->server().findRes(number));
@@ -350,6 +363,82 @@ void tst_reserv::cannotAllocate()
     QCOMPARE(f->dialogs->messages(), QStringList{u"Reservation successfully made"_s});
     QCOMPARE(roomsOfCurrent(), retried);
     QCOMPARE(f->count(u"Rentals"_s), retried.size());
+}
+
+// As a screen reader finds them: each shown value under its caption, the
+// list of types named for what it is whatever is picked, and the fixed stay
+// read-only rather than disabled.
+void tst_reserv::shownValuesAndChoiceAreAnnounced()
+{
+    const auto iface = [this](const char *name) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(ctl<QWidget>(r, name));
+        if (!i)
+            qFatal("no accessible interface for %s", name);
+        return i;
+    };
+    enterStay();
+    auto *choice = ctl<QComboBox>(r, "cmbRoomTypes");
+    choice->setCurrentIndex(1);
+
+    QCOMPARE(iface("lblCustNum")->text(QAccessible::Name), u"Customer ID"_s);
+    QCOMPARE(iface("lblCustNum")->text(QAccessible::Value), QString::number(f->server().cRecord().ID()));
+    QVERIFY(iface("lblCustNum")->state().readOnly);
+    QCOMPARE(iface("lblResNum")->text(QAccessible::Name), u"Reservation Number"_s);
+    QCOMPARE(iface("lblResNum")->text(QAccessible::Value), f->sql(u"select ResNumber from Reservations"_s).toString());
+
+    QAccessibleInterface *list = iface("cmbRoomTypes");
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), u"Room types:"_s);
+    QCOMPARE(list->text(QAccessible::Value), QString::number(types[1]) + u"  Double"_s);
+    // The entries can still be reached through it.
+    QCOMPARE(list->childCount(), 1);
+    QCOMPARE(list->child(0)->object(), choice->view());
+    choice->setCurrentIndex(2);
+    QCOMPARE(list->text(QAccessible::Name), u"Room types:"_s);
+    QCOMPARE(list->text(QAccessible::Value), QString::number(types[2]) + u"  Suite"_s);
+
+    for (const char *name : {"txtDate", "txtLength"}) {
+        QVERIFY2(iface(name)->state().readOnly, name);
+        QVERIFY2(!iface(name)->state().disabled, name);
+    }
+    QCOMPARE(iface("txtDate")->text(QAccessible::Value), u"3/15/2025"_s);
+    // Drawn in the usual text colour, not the pale one of a disabled box.
+    const QPalette fixed = ctl<QLineEdit>(r, "txtDate")->palette();
+    QCOMPARE(fixed.color(QPalette::Active, QPalette::Text), r->palette().color(QPalette::Active, QPalette::Text));
+}
+
+void tst_reserv::requestsStandInColumns()
+{
+    // Type names of very different widths.
+    f->server().newType(u"Executive suite with harbour view"_s, QString(), Currency());
+    Screen<frmReserv>::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g->show();
+    click(ctl<QPushButton>(g, "cmdAdd"));
+    click(ctl<QPushButton>(g, "cmdReserv"));
+    r = Screen<frmReserv>::loaded();
+    enterStay();
+    for (const auto &[type, n] : Requests{{1, u"2"_s}, {3, u"10"_s}, {0, u"1"_s}})
+        request(type, n);
+
+    auto *list = ctl<QListWidget>(r, "lstRooms");
+    auto *columns = qobject_cast<TabColumns *>(list->itemDelegate());
+    QVERIFY(columns);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    QList<int> numberLefts;
+    int widestType = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        option.rect = list->visualRect(index);
+        const QRect type = columns->cellRect(option, index, 0);
+        widestType = std::max(widestType, type.left() + option.fontMetrics.horizontalAdvance(
+                                                            list->item(row)->text().section(u'\t', 0, 0)));
+        numberLefts << columns->cellRect(option, index, 1).left();
+    }
+    QCOMPARE(numberLefts, QList<int>(3, numberLefts.front()));
+    QVERIFY(numberLefts.front() > widestType);
+    QVERIFY(numberLefts.front() < list->viewport()->width());
 }
 
 void tst_reserv::exit_data()

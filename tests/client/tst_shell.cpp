@@ -91,7 +91,7 @@ void tst_shell::navigation()
     click(ctl<QPushButton>(g, "cmdAdd"));
     QVERIFY(Module1::hasServer());
     cServ *first = &f->server();
-    const QString customer = ctl<QLabel>(g, "lblCustNum")->text();
+    const QString customer = ctl<QLineEdit>(g, "lblCustNum")->text();
 
     // The reservation screen works on the same server and on the customer
     // the customer screen left current.
@@ -109,11 +109,11 @@ void tst_shell::navigation()
     QVERIFY(!r->isVisible() && g->isVisible());
 
     // Shown again, the reservation screen is the same one, contents kept.
-    const QString reservation = ctl<QLabel>(r, "lblResNum")->text();
+    const QString reservation = ctl<QLineEdit>(r, "lblResNum")->text();
     click(ctl<QPushButton>(g, "cmdAdd"));
     click(ctl<QPushButton>(g, "cmdReserv"));
     QCOMPARE(Screen<frmReserv>::loaded(), r);
-    QCOMPARE(ctl<QLabel>(r, "lblResNum")->text(), reservation);
+    QCOMPARE(ctl<QLineEdit>(r, "lblResNum")->text(), reservation);
     QVERIFY(ctl<QComboBox>(r, "cmbRoomTypes")->count() == 1);
     r->hide();
     g->show();
@@ -135,7 +135,7 @@ void tst_shell::navigation()
     // Used again, a screen is built afresh.
     click(ctl<QPushButton>(&m, "cmdRes"));
     QVERIFY(Screen<frmGuest>::loaded());
-    QCOMPARE(ctl<QLabel>(Screen<frmGuest>::loaded(), "lblCustNum")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(Screen<frmGuest>::loaded(), "lblCustNum")->text(), QString());
     QCOMPARE(&f->server(), first);
     QCOMPARE(f->ended, 0);
 }
@@ -174,7 +174,7 @@ void tst_shell::keyboardOnly()
     QVERIFY(activate(g));
 
     // The number search from its label, then F3 in the last name.
-    auto *number = ctl<QLabel>(g, "lblCustNum");
+    auto *number = ctl<QLineEdit>(g, "lblCustNum");
     number->setFocus();
     f->dialogs->typed.push_back(u"999"_s);
     QTest::keyClick(number, Qt::Key_Return);
@@ -204,7 +204,7 @@ void tst_shell::keyboardOnly()
     QCOMPARE(focused(), ctl<QLineEdit>(r, "txtLength"));
     QTest::keyClicks(focused(), u"2"_s);
     QTest::keyClick(focused(), Qt::Key_Return);
-    QVERIFY(!ctl<QLabel>(r, "lblResNum")->text().isEmpty());
+    QVERIFY(!ctl<QLineEdit>(r, "lblResNum")->text().isEmpty());
 
     QCOMPARE(focused(), ctl<QComboBox>(r, "cmbRoomTypes"));
     QTest::keyClick(focused(), Qt::Key_Down);
@@ -242,7 +242,7 @@ void tst_shell::databaseThatCannotBeOpened()
     QVERIFY2(warning.text.contains(QDir::toNativeSeparators(f->path())), qPrintable(warning.text));
     QVERIFY2(warning.text.contains(u"Reason: "_s), qPrintable(warning.text));
     QVERIFY(!Module1::hasServer());
-    QCOMPARE(ctl<QLabel>(g, "lblCustNum")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(g, "lblCustNum")->text(), QString());
     QVERIFY(g->isVisible());
 
     // Once the file is put right, the next server call opens it.
@@ -291,6 +291,7 @@ void tst_shell::keepsRunningAfterAFailureInAHandler()
 
     QCOMPARE(f->dialogs->asked.size(), 1u);
     QCOMPARE(f->dialogs->asked[0].style, 48);
+    QCOMPARE(f->dialogs->asked[0].title, u"Ostrel"_s);
     QVERIFY2(f->dialogs->asked[0].text.contains(u"Rentals"_s, Qt::CaseInsensitive),
              qPrintable(f->dialogs->asked[0].text));
     // Still running, the screen as it was, and its other handlers work.
@@ -407,9 +408,13 @@ void tst_shell::layoutSurvivesALargerFont()
                                      "txtProv", "txtHomePhone", "txtBusPhone", "txtFax", "txtEmail", "txtCredit"};
         for (int i = 0; i < 13; ++i)
             ctl<QLineEdit>(s, boxes[i])->setText(sample[i]);
-        ctl<QLabel>(s, "lblCustNum")->setText(u"1042"_s);
+        ctl<QLineEdit>(s, "lblCustNum")->setText(u"1042"_s);
+        // With a search field focused, so that its key hint shows too.
+        QVERIFY(activate(s));
+        ctl<QLineEdit>(s, "txtHomePhone")->setFocus();
+        QVERIFY(!ctl<QLabel>(s, "lblKeyHint")->text().isEmpty());
     } else if (screen == u"frmReserv"_s) {
-        ctl<QLabel>(s, "lblCustNum")->setText(QString::number(f->server().newGuest()));
+        ctl<QLineEdit>(s, "lblCustNum")->setText(QString::number(f->server().newGuest()));
         ctl<QLineEdit>(s, "txtDate")->setText(u"12/24/2025"_s);
         ctl<QLineEdit>(s, "txtLength")->setText(u"3"_s);
         click(ctl<QPushButton>(s, "cmdEnter"));
