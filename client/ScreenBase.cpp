@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 ScreenBase::ScreenBase(QWidget *parent)
     : QWidget(parent)
@@ -41,10 +40,11 @@ QLineEdit *ScreenBase::makeValueField(const QString &objectName)
     auto *e = new QLineEdit(this);
     e->setObjectName(objectName);
     setFixed(e, true);
-    // Eleven characters: the widest 32-bit number, sign included.
-    const QMargins m = e->textMargins();
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(11, u'0')) + m.left() + m.right()
-                     + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 8);
+    // Eleven characters, the widest 32-bit number with its sign, plus the
+    // frame and margins the style puts around one character.
+    const QFontMetrics fm = e->fontMetrics();
+    const int chrome = e->minimumSizeHint().width() - fm.maxWidth();
+    e->setFixedWidth(fm.horizontalAdvance(QString(11, u'0')) + chrome);
     return e;
 }
 
