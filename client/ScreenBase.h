@@ -48,6 +48,8 @@ protected:
     // The activate handler.
     virtual void activated() {}
 
+    // Key hints follow focus through here: a screen that filters events of
+    // its own passes the rest on to this one.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
