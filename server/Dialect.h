@@ -68,6 +68,13 @@ public:
     // Sets availability 3 on every room held by reservation ?.
     virtual QString markRoomsOfReservationDirty() const = 0;
 
+    // The first and last day a date column can hold.
+    virtual QDate firstDate() const = 0;
+    virtual QDate lastDate() const = 0;
+    // Throws DbError, in a clerk's words, for a day outside those.
+    void requireStorable(const QDate &d) const;
+
+    // Throws as requireStorable() for a date outside the range.
     virtual QVariant encodeDate(const QDate &d) const = 0;
     virtual QDate decodeDate(const QVariant &v) const = 0;
 };

@@ -176,8 +176,14 @@ public:
                               "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)");
     }
 
+    // The engine's date functions work on years 0000 to 9999; QDate has no
+    // year 0.
+    QDate firstDate() const override { return QDate(1, 1, 1); }
+    QDate lastDate() const override { return QDate(9999, 12, 31); }
+
     QVariant encodeDate(const QDate &d) const override
     {
+        requireStorable(d);
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
     }
 
