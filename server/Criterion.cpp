@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "Values.h"
 
 #include <QRegularExpression>
 
@@ -18,7 +19,7 @@ std::optional<QString> unquote(const QString &literal)
 {
     if (literal.size() < 2 || !literal.startsWith(QLatin1Char('\'')) || !literal.endsWith(QLatin1Char('\'')))
         return std::nullopt;
-    QString out;
+    QString out = QStringLiteral("");
     const QString inner = literal.mid(1, literal.size() - 2);
     for (qsizetype i = 0; i < inner.size(); ++i) {
         if (inner[i] == QLatin1Char('\'')) {
@@ -54,9 +55,19 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression number(QStringLiteral(R"(^[-+]?\d+(\.\d+)?$)"));
 
-    const auto m = form.match(text);
+    // The pattern engine gives up on text that is not well-formed; a
+    // stand-in of the same length for each lone surrogate lets the form be
+    // read, and the value itself is then judged below.
+    QString readable = text;
+    for (qsizetype i = 0; i < readable.size(); ++i) {
+        if (readable[i].isHighSurrogate() && i + 1 < readable.size() && readable[i + 1].isLowSurrogate())
+            ++i;
+        else if (readable[i].isSurrogate())
+            readable[i] = QChar::ReplacementCharacter;
+    }
+    const auto m = form.match(readable);
     if (!m.hasMatch())
-        refuse(text, QStringLiteral("expected a column, = or like, and a value"));
+        refuse(readable, QStringLiteral("expected a column, = or like, and a value"));
 
     Criterion c;
     c.m_column = table.indexOf(m.captured(1));
@@ -65,7 +76,7 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     c.m_columnName = table.columns[c.m_column].name;
     c.m_op = m.capturedLength(2) ? Op::Equal : Op::Like;
 
-    const QString literal = m.captured(4);
+    const QString literal = text.mid(m.capturedStart(4), m.capturedLength(4));
     QString value;
     if (const auto n = number.match(literal); n.hasMatch()) {
         if (c.m_op == Op::Equal) {
@@ -79,13 +90,43 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     } else if (const auto unquoted = unquote(literal)) {
         value = *unquoted;
     } else {
-        refuse(text, QStringLiteral("the value must be a number or text in single quotes"));
+        refuse(readable, QStringLiteral("the value must be a number or text in single quotes"));
     }
+    // No stored text holds these, and the engine would not compare them
+    // as given.
+    if (const auto bad = unstorableCharacter(value))
+        refuse(readable, QStringLiteral("the value holds %1").arg(*bad));
     c.m_value = c.m_op == Op::Like ? likePattern(value) : value;
     return c;
 }
 
+Criterion Criterion::equal(const TableDef &table, int column, const QString &text)
+{
+    Criterion c;
+    c.m_column = column;
+    c.m_columnName = table.columns.at(column).name;
+    c.m_value = text.isNull() ? QStringLiteral("") : text;
+    return c;
+}
+
+bool Criterion::isEmptyText() const
+{
+    return m_value.metaType().id() == QMetaType::QString && m_value.toString().isEmpty();
+}
+
 QString Criterion::sql(const Dialect &dialect) const
 {
-    return m_op == Op::Like ? dialect.likeMatch(m_columnName) : m_columnName + QStringLiteral(" = ?");
+    // A column without a value reads as the empty text, so an empty value
+    // finds it as well.
+    if (isEmptyText())
+        return QStringLiteral("(%1 IS NULL OR %1 = %2)").arg(m_columnName, dialect.placeholder(ColType::Text));
+    if (m_op == Op::Like)
+        return dialect.likeMatch(m_columnName);
+    const bool text = m_value.metaType().id() == QMetaType::QString;
+    return QStringLiteral("%1 = %2").arg(m_columnName, dialect.placeholder(text ? ColType::Text : ColType::Int32));
+}
+
+QVariant Criterion::bindValue(const Dialect &dialect) const
+{
+    return m_value.metaType().id() == QMetaType::QString ? dialect.encodeText(m_value.toString()) : m_value;
 }

@@ -14,16 +14,25 @@ class Dialect;
 class Criterion
 {
 public:
-    // Throws DbError for anything else, or a column the table lacks.
+    // Throws DbError for anything else, a column the table lacks, or a text
+    // value holding a character no stored text can hold. An empty text
+    // value also finds a column without a value.
     static Criterion parse(const QString &text, const TableDef &table);
+    // `column` = `text`, built by the server rather than typed.
+    static Criterion equal(const TableDef &table, int column, const QString &text);
 
-    // The condition with one ? placeholder, and the value for it.
+    // The condition with one placeholder, and the value to bind to it.
     QString sql(const Dialect &dialect) const;
+    QVariant bindValue(const Dialect &dialect) const;
+    // The value: a text (a pattern for "like") or a number for "=".
     const QVariant &value() const { return m_value; }
     int column() const { return m_column; }
+    bool isLike() const { return m_op == Op::Like; }
 
 private:
     enum class Op { Equal, Like };
+    bool isEmptyText() const;
+
     QString m_columnName;
     int m_column = -1;
     Op m_op = Op::Equal;

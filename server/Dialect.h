@@ -49,10 +49,17 @@ public:
     // DDL for a key the database assigns and never reuses.
     virtual QString autoKeyColumn(const QString &name) const = 0;
 
+    // How a bound value of a column of this type is written in a statement,
+    // and what is bound for a text, so that every character reaches the
+    // engine as given.
+    virtual QString placeholder(ColType type) const = 0;
+    virtual QVariant encodeText(const QString &text) const = 0;
+
     // A test that is true when the column holds exactly the bound value,
     // nulls included (optimistic locking compares the row as it was read).
-    virtual QString sameValue(const QString &column) const = 0;
-    // A pattern match with '%' for any ending and '\' escaping.
+    virtual QString sameValue(const ColumnDef &column) const = 0;
+    // A pattern match with '%' for any ending and '\' escaping, against a
+    // bound text.
     virtual QString likeMatch(const QString &column) const = 0;
 
     // The day a stay ends: dateBegin plus Length days, as an expression over
@@ -61,6 +68,13 @@ public:
     // Sets availability 3 on every room held by reservation ?.
     virtual QString markRoomsOfReservationDirty() const = 0;
 
+    // The first and last day a date column can hold.
+    virtual QDate firstDate() const = 0;
+    virtual QDate lastDate() const = 0;
+    // Throws DbError, in a clerk's words, for a day outside those.
+    void requireStorable(const QDate &d) const;
+
+    // Throws as requireStorable() for a date outside the range.
     virtual QVariant encodeDate(const QDate &d) const = 0;
     virtual QDate decodeDate(const QVariant &v) const = 0;
 };

@@ -1,18 +1,37 @@
 #include "cServ.h"
 
 #include "Connection.h"
+#include "DbError.h"
 #include "Dialect.h"
 #include "TableCursor.h"
 
 namespace {
 enum { ResNumber, CustID, DateBegin, Length, Status };
 enum { CustNum };
+
+// A stay whose last day cannot be stored would be invisible to the
+// availability search, and its rooms booked twice.
+void requireStorableStay(const Dialect &dialect, const QDate &begin, const QVariant &length)
+{
+    if (!begin.isValid() || length.isNull())
+        return;
+    dialect.requireStorable(begin);
+    const QDate end = begin.addDays(length.toInt());
+    if (end < dialect.firstDate() || end > dialect.lastDate())
+        throw DbError(QStringLiteral("A stay of %1 nights from %2 would end on %3, outside the dates "
+                                     "the hotel database can keep, %4 to %5; nothing was changed")
+                          .arg(QString::number(length.toInt()), begin.toString(u"MM/dd/yyyy"),
+                               end.toString(u"MM/dd/yyyy"), dialect.firstDate().toString(u"MM/dd/yyyy"),
+                               dialect.lastDate().toString(u"MM/dd/yyyy")));
+}
+
 } // namespace
 
 qint32 cServ::newRes(const QDate &d, const qint16 &l)
 {
     // Read first: without a current customer this throws before a row begins.
     const qint32 customer = m_customers->int32(CustNum);
+    requireStorableStay(m_db->dialect(), d, l);
     m_reservations->addNew();
     m_reservations->setField(CustID, customer);
     m_reservations->setField(DateBegin, d);
@@ -37,6 +56,8 @@ QDate cServ::resDate()
 
 void cServ::resDate(const QDate &d)
 {
+    if (m_reservations->onRow())
+        requireStorableStay(m_db->dialect(), d, m_reservations->field(Length));
     m_reservations->setField(DateBegin, d);
     m_reservations->update();
 }
@@ -48,6 +69,8 @@ qint16 cServ::resLength()
 
 void cServ::resLength(const qint16 &l)
 {
+    if (m_reservations->onRow())
+        requireStorableStay(m_db->dialect(), m_reservations->field(DateBegin).toDate(), l);
     m_reservations->setField(Length, l);
     m_reservations->update();
 }

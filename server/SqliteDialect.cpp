@@ -140,14 +140,29 @@ public:
         return QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(name);
     }
 
-    QString sameValue(const QString &column) const override
+    QString placeholder(ColType type) const override
     {
-        return QStringLiteral("%1 IS ? COLLATE BINARY").arg(column);
+        // The driver hands text over as UTF-16, whose reader takes a leading
+        // U+FEFF or U+FFFE for a byte-order mark and drops or swaps it; text
+        // goes over as its UTF-8 bytes instead, taken back as text.
+        return type == ColType::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    }
+
+    QVariant encodeText(const QString &text) const override
+    {
+        const QByteArray bytes = text.toUtf8();
+        // Empty but not null: a set empty text is stored as text.
+        return bytes.isNull() ? QByteArray("", 0) : bytes;
+    }
+
+    QString sameValue(const ColumnDef &column) const override
+    {
+        return QStringLiteral("%1 IS %2 COLLATE BINARY").arg(column.name, placeholder(column.type));
     }
 
     QString likeMatch(const QString &column) const override
     {
-        return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, placeholder(ColType::Text));
     }
 
     QString stayEnd() const override
@@ -161,8 +176,14 @@ public:
                               "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)");
     }
 
+    // The engine's date functions work on years 0000 to 9999; QDate has no
+    // year 0.
+    QDate firstDate() const override { return QDate(1, 1, 1); }
+    QDate lastDate() const override { return QDate(9999, 12, 31); }
+
     QVariant encodeDate(const QDate &d) const override
     {
+        requireStorable(d);
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
     }
 

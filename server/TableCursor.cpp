@@ -89,9 +89,13 @@ void TableCursor::moveNext()
 
 void TableCursor::find(const QString &criterion)
 {
-    const Criterion c = Criterion::parse(criterion, m_table);
+    find(Criterion::parse(criterion, m_table));
+}
+
+void TableCursor::find(const Criterion &c)
+{
     QString where = c.sql(m_db.dialect());
-    QVariantList binds{c.value()};
+    QVariantList binds{c.bindValue(m_db.dialect())};
     switch (m_state) {
     case State::PastLast:
         return;
@@ -211,6 +215,11 @@ QVariant TableCursor::encode(int pos, const QVariant &value) const
         // Text that was set is stored as text, empty included; only a column
         // never set holds no value.
         const QString text = value.toString();
+        // Refused rather than stored changed: a row that reads back other
+        // than it was written could never be written again.
+        if (const auto bad = unstorableCharacter(text))
+            throw DbError(QStringLiteral("%1.%2 cannot hold %3; nothing was stored")
+                              .arg(m_table.name, c.name, *bad));
         return text.isNull() ? QStringLiteral("") : text;
     }
     }
@@ -225,7 +234,14 @@ void TableCursor::setField(int pos, const QVariant &value)
     if (pos == m_table.keyColumn && m_table.autoKey)
         throw DbError(QStringLiteral("%1.%2 is assigned by the database")
                           .arg(m_table.name, m_table.key().name));
-    m_values[pos] = encode(pos, value);
+    try {
+        m_values[pos] = encode(pos, value);
+    } catch (...) {
+        // An operation whose value is refused stores none of its values, so
+        // none may wait for a later write.
+        cancelUpdate();
+        throw;
+    }
     m_changed[pos] = true;
 }
 
@@ -237,6 +253,19 @@ void TableCursor::setField(int pos, const QDate &value)
 void TableCursor::setField(int pos, const Currency &value)
 {
     setField(pos, QVariant(value.tenThousandths()));
+}
+
+void TableCursor::cancelUpdate()
+{
+    m_values = m_stored;
+    m_changed.assign(m_stored.size(), false);
+}
+
+QVariant TableCursor::bindable(int pos, const QVariant &value) const
+{
+    if (m_table.columns[pos].type == ColType::Text && !value.isNull())
+        return m_db.dialect().encodeText(value.toString());
+    return value;
 }
 
 void TableCursor::addNew()
@@ -258,8 +287,8 @@ QString TableCursor::whereUnchanged(QVariantList &binds) const
     for (int i = 0; i < int(m_table.columns.size()); ++i) {
         if (i == m_table.keyColumn)
             continue;
-        tests << m_db.dialect().sameValue(m_table.columns[i].name);
-        binds << m_stored.at(i);
+        tests << m_db.dialect().sameValue(m_table.columns[i]);
+        binds << bindable(i, m_stored.at(i));
     }
     return tests.join(QStringLiteral(" AND "));
 }
@@ -294,11 +323,13 @@ void TableCursor::update()
 {
     requireRow("write a row");
     QStringList columns;
+    QStringList marks;
     QVariantList binds;
     for (int i = 0; i < int(m_table.columns.size()); ++i) {
         if (m_changed[i]) {
             columns << m_table.columns[i].name;
-            binds << m_values.at(i);
+            marks << m_db.dialect().placeholder(m_table.columns[i].type);
+            binds << bindable(i, m_values.at(i));
         }
     }
 
@@ -307,9 +338,6 @@ void TableCursor::update()
         if (columns.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table.name);
         } else {
-            QStringList marks;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(m_table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
@@ -317,8 +345,8 @@ void TableCursor::update()
         if (columns.isEmpty())
             return;
         QStringList sets;
-        for (const QString &c : columns)
-            sets << c + QStringLiteral(" = ?");
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            sets << columns[i] + QStringLiteral(" = ") + marks[i];
         sql = QStringLiteral("UPDATE %1 SET %2").arg(m_table.name, sets.join(QStringLiteral(", ")));
         sql += QStringLiteral(" WHERE ") + whereUnchanged(binds);
     }
@@ -333,13 +361,11 @@ void TableCursor::update()
             m_state = State::PastLast;
             m_stored.clear();
         }
-        m_values = m_stored;
-        m_changed.assign(m_stored.size(), false);
+        cancelUpdate();
         throw;
     }
     if (r.isEmpty()) {
-        m_values = m_stored;
-        m_changed.assign(m_stored.size(), false);
+        cancelUpdate();
         conflict();
     }
     load(r.rows.front());

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 class Connection;
+class Criterion;
 class QString;
 
 // An updatable cursor over a whole table in key order, with optimistic
@@ -41,6 +42,7 @@ public:
     // meets the criterion; past the last row when none does. A criterion
     // that does not parse throws before the cursor moves.
     void find(const QString &criterion);
+    void find(const Criterion &criterion);
 
     // Field values by position or name; null where the column holds none.
     // Dates read as QDate, money as qint64 ten-thousandths.
@@ -53,7 +55,8 @@ public:
     Currency money(int pos) const;
 
     // Sets a field of the current row, converted to its column's type; a
-    // value that does not fit throws and changes nothing. Stored by update().
+    // value that does not fit throws and drops every change not yet stored.
+    // Stored by update().
     void setField(int pos, const QVariant &value);
     void setField(int pos, const QDate &value);
     void setField(int pos, const Currency &value);
@@ -66,6 +69,8 @@ public:
     // its limit. On any failure the row keeps its stored values (a new row is
     // dropped).
     void update();
+    // Drops the changes not yet stored.
+    void cancelUpdate();
     // Deletes the current row (the same conflict rule applies); the cursor
     // then stands on no usable row until moved.
     void remove();
@@ -80,6 +85,8 @@ private:
     void seek(const QString &where, const QVariantList &binds, bool descending = false);
     void load(const QVariantList &stored);
     QVariant encode(int pos, const QVariant &value) const;
+    // A value of column `pos` as the engine takes it bound.
+    QVariant bindable(int pos, const QVariant &value) const;
     QString whereUnchanged(QVariantList &binds) const;
     [[noreturn]] void conflict() const;
     // Throws, in plain words, for a changed text longer than its column takes.

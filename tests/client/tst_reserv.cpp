@@ -27,6 +27,7 @@ private Q_SLOTS:
     void startsWithTypesAndOnlyTheStayOpen();
     void enter_data();
     void enter();
+    void stayPastTheLastStorableDay();
     void add_data();
     void add();
     void deleteRequest_data();
@@ -186,6 +187,18 @@ void tst_reserv::enter()
     QCOMPARE(f->server().resLength(), qint16(3));
     QCOMPARE(f->server().resGuest(), customer);
     QCOMPARE(f->server().resStatus(), qint16(0));
+}
+
+// The database keeps no day after 12/31/9999; the clerk sees why the stay
+// was not made.
+void tst_reserv::stayPastTheLastStorableDay()
+{
+    enterStay(u"12/30/9999"_s, u"3"_s);
+    QCOMPARE(f->dialogs->messages(),
+             QStringList{u"A stay of 3 nights from 12/30/9999 would end on 01/02/10000, outside the dates the "
+                         "hotel database can keep, 01/01/0001 to 12/31/9999; nothing was changed"_s});
+    QVERIFY(!started());
+    QCOMPARE(f->count(u"Reservations"_s), 0);
 }
 
 void tst_reserv::add_data()

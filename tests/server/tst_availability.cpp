@@ -61,6 +61,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void overlap_data();
+    void noDoubleBookingAtTheEndOfTheCalendar();
     void overlap();
     void noRoomQualifies();
     void listsRoomsWhateverTheirCode();
@@ -226,6 +227,17 @@ void TestAvailability::defaultNotifierWarnsHeadless()
     QTest::ignoreMessage(QtWarningMsg, "Quillon: record not found");
     QVERIFY(!s->rmTypeFound(rows));
     QVERIFY(m_messages.isEmpty());
+}
+
+// A stay could once end past the last storable day and hide from the
+// search, so that its room was booked again.
+void TestAvailability::noDoubleBookingAtTheEndOfTheCalendar()
+{
+    Hotel h;
+    h.book(QDate(9999, 12, 29), 2, {101});
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->newRes(QDate(9999, 12, 30), 3));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.free(h.twin, QDate(9999, 12, 30), QDate(10000, 1, 2)));
+    QCOMPARE(h.free(h.twin, QDate(9999, 12, 30), QDate(9999, 12, 31)), (std::vector<qint16>{102}));
 }
 
 QTEST_GUILESS_MAIN(TestAvailability)

@@ -40,6 +40,13 @@ private Q_SLOTS:
         add("Zed", "100%");
         add("Eve", "x' or '1'='1");
         add("Bob", "1000");
+        add("Nell", "");
+        m_ids << m_server->newGuest();
+        Cust bom;
+        bom.lName(QStringLiteral("\uFEFFBom")); // a leading U+FEFF, kept as a character
+        bom.Email(QStringLiteral("bom@example.com"));
+        m_server->cRecord(bom);
+        m_ids << m_server->newGuest();    // never filled in: no values at all
     }
 
     void find_data()
@@ -70,6 +77,12 @@ private Q_SLOTS:
         QTest::newRow("hostile text, quoted as sent") << "LastName = 'x'' or ''1''=''1'" << 4;
         QTest::newRow("hostile text, only a value") << "FirstName = 'x'' or ''1''=''1'" << -1;
         QTest::newRow("text that is a number") << "LastName = '1000'" << 5;
+        QTest::newRow("empty text") << "LastName = ''" << 6;
+        QTest::newRow("empty like finds no value too") << "Email like ''" << 8;
+        QTest::newRow("leading U+FEFF is a character") << QStringLiteral("LastName = '\uFEFFSmith'") << -1;
+        QTest::newRow("leading U+FEFF in like") << QStringLiteral("LastName like '\uFEFFSm*'") << -1;
+        QTest::newRow("stored leading U+FEFF") << QStringLiteral("LastName = '\uFEFFBom'") << 7;
+        QTest::newRow("stored leading U+FEFF, without it") << "LastName = 'Bom'" << -1;
     }
 
     void find()
@@ -106,6 +119,30 @@ private Q_SLOTS:
         QCOMPARE(m_server->cRecord().lName(), QStringLiteral("Smyth"));
         QCOMPARE(SqlPeek(m_fixture.path()).value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(),
                  m_ids.size());
+    }
+
+    void badValueRefusedSayingWhy_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("lone high surrogate") << QStringLiteral("LastName = '") + QChar(0xD800) + u'\'' << "U+D800, half of a surrogate pair";
+        QTest::newRow("lone low surrogate in like") << QStringLiteral("LastName like 'a") + QChar(0xDC00) + QStringLiteral("*'") << "U+DC00, half";
+        QTest::newRow("U+FFFE") << QStringLiteral("LastName = '\uFFFESmith'") << "U+FFFE, which is not a character";
+        QTest::newRow("NUL, equal") << QStringLiteral("LastName = 'ab") + QChar(0) + QStringLiteral("zz'") << "NUL";
+        QTest::newRow("NUL, like") << QStringLiteral("LastName like 'ab") + QChar(0) + QStringLiteral("*'") << "NUL";
+    }
+
+    void badValueRefusedSayingWhy()
+    {
+        QFETCH(QString, criterion);
+        QFETCH(QString, why);
+        try {
+            m_server->findGuest(criterion, false);
+            QFAIL("a value no customer can hold was searched for");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(why), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QLatin1String("expected a column")), qPrintable(e.message()));
+        }
     }
 
     void continueStepsThroughMatches()

@@ -3,6 +3,7 @@
 #include "SqlPeek.h"
 
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -111,6 +112,79 @@ private Q_SLOTS:
         s->cRecord(c);
         QVERIFY(s->WriteSuccessful());
         QCOMPARE(f.open()->cRecord().fName(), wide);
+    }
+
+    // Text must read back exactly or be refused naming its column, and the
+    // row must stay writable either way: for customers, type names and
+    // charge descriptions alike.
+    void awkwardTextReadsBackOrIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: stored as given
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFSmith") << QString();
+        QTest::newRow("pair outside the BMP") << QStringLiteral("a\U0001F600b") << QString();
+        QTest::newRow("accents") << QStringLiteral("Ødegård") << QString();
+        QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + u'b' << "U+D800";
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) << "U+DC00";
+        QTest::newRow("U+FFFF") << QStringLiteral("x\uFFFF") << "U+FFFF";
+        QTest::newRow("leading U+FFFE") << QStringLiteral("\uFFFEab") << "U+FFFE";
+        QTest::newRow("NUL") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "NUL";
+        QTest::newRow("NUL past the length limit") << QStringLiteral("Q") + QChar(0) + QString(1 << 20, u'x') << "NUL";
+    }
+
+    void awkwardTextReadsBackOrIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        HotelFixture f;
+        auto s = f.open();
+        const qint32 id = s->newGuest();
+        s->newRes(QDate(2026, 5, 1), 1);
+        const auto expectRefusal = [&](const std::function<void()> &write, const char *column) {
+            try {
+                write();
+                QFAIL("unstorable text was accepted");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(QLatin1String(column)), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+            }
+        };
+
+        Cust c = filled(QStringLiteral("A"));
+        c.Init(text);
+        if (refusal.isEmpty())
+            c.lName(text);
+        QString name, details;
+        QDate day;
+        Currency price;
+        bool found = false;
+        if (refusal.isEmpty()) {
+            s->cRecord(c);
+            c.ID(id);
+            QCOMPARE(s->cRecord(), c);
+            QCOMPARE(f.open()->cRecord(), c);
+            s->newType(text, text, Currency());
+            s->typeInfo(name, details, price);
+            QCOMPARE(name, text);
+            const qint32 charge = s->addCharge(text, QDate(2026, 5, 1), Currency());
+            s->cInfo(charge, found, name, day, price);
+            QCOMPARE(name, text);
+        } else {
+            expectRefusal([&] { s->cRecord(c); }, "Initial");
+            QVERIFY(!s->WriteSuccessful());
+            expectRefusal([&] { s->newType(text, QString(), Currency()); }, "TypeName");
+            expectRefusal([&] { s->addCharge(text, QDate(2026, 5, 1), Currency()); }, "Description");
+            QVERIFY(s->getCharges().empty());
+            QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM RoomTypes")).toInt(), 0);
+            Cust untouched;
+            untouched.ID(id);
+            QCOMPARE(s->cRecord(), untouched); // nothing of the refused write was stored
+        }
+        // Whatever happened, the customer can still be written and deleted.
+        s->cRecord(filled(QStringLiteral("B")));
+        QVERIFY(s->WriteSuccessful());
+        QCOMPARE(s->cRecord().lName(), QStringLiteral("BLast"));
+        s->deleteGuest();
     }
 
     void findGuestOnEmptyTable()

@@ -120,6 +120,57 @@ private Q_SLOTS:
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges WHERE reserv = ?"), {r}).toInt(), 1);
     }
 
+    // Every date and stay end the database cannot store is refused in
+    // words, whichever operation brings it; nothing is stored.
+    void unstorableDatesRefused_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("nights");
+        QTest::newRow("arrival after year 9999") << "newRes" << QDate(10000, 1, 1) << 1;
+        QTest::newRow("arrival before year 1") << "newRes" << QDate(-1, 12, 31) << 1;
+        QTest::newRow("stay ending after 12/31/9999") << "newRes" << QDate(9999, 12, 30) << 3;
+        QTest::newRow("stay ending before 01/01/0001") << "newRes" << QDate(1, 1, 2) << -5;
+        QTest::newRow("arrival moved to the end") << "resDate" << QDate(9999, 12, 31) << 0;
+        QTest::newRow("length past the end") << "resLength" << QDate() << 32767;
+        QTest::newRow("charge after year 9999") << "addCharge" << QDate(10000, 1, 1) << 0;
+        QTest::newRow("charge before year 1") << "addCharge" << QDate(-44, 3, 15) << 0;
+    }
+
+    void unstorableDatesRefused()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QDate, day);
+        QFETCH(int, nights);
+        HotelFixture f;
+        auto s = f.open();
+        s->newGuest();
+        // The last stay the database can hold is accepted.
+        const qint32 r = s->newRes(QDate(9999, 12, 29), 2);
+        try {
+            if (operation == QLatin1String("newRes"))
+                s->newRes(day, qint16(nights));
+            else if (operation == QLatin1String("resDate"))
+                s->resDate(day);
+            else if (operation == QLatin1String("resLength"))
+                s->resLength(qint16(nights));
+            else
+                s->addCharge(QStringLiteral("Minibar"), day, Currency());
+            QFAIL("a date the database cannot store was accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("outside the dates the hotel database can keep, "
+                                                        "01/01/0001 to 12/31/9999")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(s->resDate(), QDate(9999, 12, 29));
+        QCOMPARE(s->resLength(), qint16(2));
+        QVERIFY(s->getCharges().empty());
+        SqlPeek peek(f.path());
+        QCOMPARE(peek.column(QStringLiteral("SELECT ResNumber || ' ' || dateBegin || ' ' || Length FROM Reservations")),
+                 QVariantList{QStringLiteral("%1 9999-12-29 2").arg(r)});
+        QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toInt(), 0);
+    }
+
     void rejectedWriteKeepsStoredValues()
     {
         HotelFixture f;
