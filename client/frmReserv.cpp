@@ -102,8 +102,10 @@ frmReserv::frmReserv(QWidget *parent)
     layout->addLayout(request);
     layout->addWidget(lstRooms, 1);
     layout->addLayout(bottom);
+    layout->addWidget(hintLine());
 
     lstRooms->installEventFilter(this);
+    setKeyHint(lstRooms, u"Delete removes the selected request, as a double-click does."_s);
     connect(cmdEnter, &QPushButton::clicked, this, &frmReserv::cmdEnter_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmReserv::cmdAdd_Click);
     connect(lstRooms, &QListWidget::doubleClicked, this, &frmReserv::lstRooms_DblClick);

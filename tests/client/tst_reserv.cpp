@@ -415,6 +415,8 @@ void tst_reserv::shownValuesAndChoiceAreAnnounced()
         QVERIFY2(!iface(name)->state().disabled, name);
     }
     QCOMPARE(iface("txtDate")->text(QAccessible::Value), u"3/15/2025"_s);
+    QCOMPARE(iface("lstRooms")->text(QAccessible::Description),
+             u"Delete removes the selected request, as a double-click does."_s);
     // Drawn in the usual text colour, not the pale one of a disabled box.
     const QPalette fixed = ctl<QLineEdit>(r, "txtDate")->palette();
     QCOMPARE(fixed.color(QPalette::Active, QPalette::Text), r->palette().color(QPalette::Active, QPalette::Text));
