@@ -1,6 +1,7 @@
 #include "cServ.h"
 
 #include "Connection.h"
+#include "DeskLock.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "TableCursor.h"
@@ -27,6 +28,8 @@ cServ::~cServ() = default;
 
 void cServ::open(const QString &location)
 {
+    // Marked before it is opened, so that a restore never replaces it under us.
+    m_inUse = std::make_unique<DeskLock>(location, DeskLock::Shared);
     m_db = std::make_unique<Connection>(location);
     m_customers = std::make_unique<TableCursor>(*m_db, Schema::customers());
     m_reservations = std::make_unique<TableCursor>(*m_db, Schema::reservations());

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Backups.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -178,6 +179,9 @@ void verify(Connection &db)
                           .arg(version).arg(Version));
     if (version < 1)
         throw DbError(QStringLiteral("it is not a hotel database (schema %1)").arg(version));
+    // An older file is upgraded here, after a copy of it as it was.
+    if (version < Version)
+        Backups::beforeUpgrade(db, version);
 }
 
 } // namespace Schema

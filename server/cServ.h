@@ -11,6 +11,7 @@
 #include <vector>
 
 class Connection;
+class DeskLock;
 class TableCursor;
 
 // The data server: the whole programming interface to the hotel database.
@@ -169,6 +170,7 @@ public:
 private:
     void open(const QString &location);
 
+    std::unique_ptr<DeskLock> m_inUse; // released last
     std::unique_ptr<Connection> m_db;
     std::unique_ptr<TableCursor> m_customers;
     std::unique_ptr<TableCursor> m_reservations;

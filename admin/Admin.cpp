@@ -1,0 +1,174 @@
+#include "Admin.h"
+
+#include "Backups.h"
+#include "DbError.h"
+#include "SampleHotel.h"
+#include "Settings.h"
+#include "cServ.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace Admin {
+
+namespace {
+
+const auto helpText = uR"(Usage: ostrel-admin [--database FILE] COMMAND [ARGUMENT]
+
+Looks after the hotel database of the Brevanne front desk.
+
+Commands:
+  backup [FILE]  Writes a checked copy of the database to FILE, which must not
+                 exist yet; without FILE, into the backups folder beside the
+                 database, where the rotation of the daily copies keeps it.
+  restore FILE   Replaces the database with the copy in FILE. Refused while
+                 the front desk has the database open. The replaced database
+                 is kept in the backups folder.
+  check          Checks the database's integrity and prints its schema version
+                 and the rows of each table.
+  sample         Fills an empty database with a small sample hotel to try
+                 every screen on.
+
+Options:
+  -d, --database FILE  The hotel database; by default the one the front desk
+                       is set to open.
+  -h, --help           Shows this text.
+
+Exit status: 0 when the command did its work, 1 when it failed (the reason is
+on standard error), 2 when the command line is wrong.
+)"_s;
+
+struct Context
+{
+    QString database;
+    bool chosen = false; // given with --database
+    QTextStream &out;
+    QTextStream &err;
+};
+
+int fail(Context &c, const QString &message)
+{
+    c.err << "ostrel-admin: " << message << Qt::endl;
+    return Failure;
+}
+
+int usage(Context &c, const QString &message)
+{
+    c.err << "ostrel-admin: " << message << "\nTry 'ostrel-admin --help'." << Qt::endl;
+    return Usage;
+}
+
+int backup(Context &c, const QStringList &args)
+{
+    if (args.isEmpty()) {
+        c.out << QDir::toNativeSeparators(Backups(c.database).make()) << Qt::endl;
+    } else {
+        Backups::copy(c.database, args.front());
+        c.out << QDir::toNativeSeparators(args.front()) << Qt::endl;
+    }
+    return Success;
+}
+
+int restore(Context &c, const QStringList &args)
+{
+    const QString kept = Backups(c.database).restore(args.front());
+    c.err << "Restored " << c.database << " from " << args.front() << '.';
+    if (!kept.isEmpty())
+        c.err << " The replaced database is kept at " << kept << '.';
+    c.err << Qt::endl;
+    return Success;
+}
+
+int check(Context &c, const QStringList &)
+{
+    const Backups::Report r = Backups::check(c.database);
+    if (!r.problems.isEmpty())
+        return fail(c, u"%1 is damaged:\n  %2"_s.arg(c.database, r.problems.join(u"\n  "_s)));
+    if (r.schemaVersion < 1)
+        return fail(c, u"%1 is not a hotel database"_s.arg(c.database));
+    c.out << "Database: " << QDir::toNativeSeparators(c.database) << '\n'
+          << "Integrity: ok\n"
+          << "Schema version: " << r.schemaVersion << '\n';
+    for (const auto &[table, rows] : r.counts)
+        c.out << table << ": " << rows << '\n';
+    c.out.flush();
+    return Success;
+}
+
+int sample(Context &c, const QStringList &)
+{
+    if (QFileInfo::exists(c.database)) {
+        const Backups::Report r = Backups::check(c.database);
+        for (const auto &[table, rows] : r.counts)
+            if (rows > 0)
+                return fail(c, u"%1 already holds a hotel (%2 has rows); sample fills only an empty "
+                                "database"_s.arg(c.database, table));
+    }
+    const auto server = c.chosen ? std::make_unique<cServ>(c.database) : std::make_unique<cServ>();
+    const SampleHotel::Summary s = SampleHotel::fill(*server, QDate::currentDate());
+    c.err << "Filled " << c.database << " with a sample hotel: " << s.roomTypes << " room types, "
+          << s.rooms << " rooms, " << s.customers << " customers, " << s.stays << " stays, "
+          << s.charges << " charges." << Qt::endl;
+    return Success;
+}
+
+struct Command
+{
+    QString name;
+    int minArgs, maxArgs;
+    int (*run)(Context &, const QStringList &);
+};
+
+const Command commands[] = {
+    {u"backup"_s, 0, 1, backup},
+    {u"restore"_s, 1, 1, restore},
+    {u"check"_s, 0, 0, check},
+    {u"sample"_s, 0, 0, sample},
+};
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption database(QStringList{u"d"_s, u"database"_s}, QString(), u"FILE"_s);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(database);
+    parser.addOption(help);
+    Context c{QString(), false, out, err};
+    if (!parser.parse(QStringList{u"ostrel-admin"_s} + arguments))
+        return usage(c, parser.errorText());
+    if (parser.isSet(help)) {
+        out << helpText;
+        out.flush();
+        return Success;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return usage(c, u"no command given"_s);
+    const Command *command = nullptr;
+    for (const Command &k : commands)
+        if (k.name == args.front())
+            command = &k;
+    if (!command)
+        return usage(c, u"unknown command '%1'"_s.arg(args.front()));
+    const QStringList rest = args.mid(1);
+    if (rest.size() < command->minArgs || rest.size() > command->maxArgs)
+        return usage(c, u"wrong arguments for %1"_s.arg(command->name));
+
+    c.chosen = parser.isSet(database);
+    c.database = c.chosen ? parser.value(database) : Settings::databaseLocation();
+    try {
+        return command->run(c, rest);
+    } catch (const DbError &e) {
+        return fail(c, e.message());
+    }
+}
+
+} // namespace Admin

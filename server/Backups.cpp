@@ -1,0 +1,334 @@
+#include "Backups.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "DeskLock.h"
+#include "Schema.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// A plain engine connection of its own, for work on a whole file.
+class FileConnection
+{
+public:
+    FileConnection(const QString &file, bool readOnly)
+        : m_name(QStringLiteral("quillon-file-%1").arg(counter().fetchAndAddRelaxed(1)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(QStringLiteral("Cannot read %1: %2").arg(file, reason));
+        }
+    }
+    ~FileConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static QAtomicInteger<quint64> &counter()
+    {
+        static QAtomicInteger<quint64> c;
+        return c;
+    }
+    QString m_name;
+};
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text());
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q;
+}
+
+QStringList integrityProblems(const QSqlDatabase &db)
+{
+    QSqlQuery q = run(db, QStringLiteral("PRAGMA integrity_check"));
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    if (found == QStringList{QStringLiteral("ok")})
+        return {};
+    return found;
+}
+
+void makePrivateFolder(const QString &path)
+{
+    if (!QDir().mkpath(path)
+        || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        throw DbError(QStringLiteral("Cannot make the backups folder %1").arg(path));
+}
+
+// The engine writes the copy into `target` through `db`, by way of a private
+// partial file, so that no half-written copy ever carries the final name.
+void vacuumInto(const QSqlDatabase &db, const QString &source, const QString &target)
+{
+    if (QFileInfo::exists(target))
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: it already exists").arg(source, target));
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    {
+        // Private from its first byte; the engine accepts an empty target.
+        QFile f(partial);
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly)
+            || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, f.errorString()));
+    }
+    try {
+        run(db, QStringLiteral("VACUUM INTO ?"), {partial});
+        QStringList problems;
+        {
+            FileConnection copy(partial, true);
+            problems = integrityProblems(copy.db());
+        }
+        if (!problems.isEmpty())
+            throw DbError(problems.join(QLatin1Char('\n')));
+    } catch (const DbError &e) {
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, e.message()));
+    }
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: the copy cannot be renamed").arg(source, target));
+    }
+}
+
+// One copy in the folder, as its name describes it.
+struct Copy
+{
+    QString path;
+    QDateTime made;
+    int serial = 0;
+    QString reason;
+};
+
+QRegularExpression copyName(const QFileInfo &database)
+{
+    return QRegularExpression(
+        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(?:\\.(\\d+))?(?:-([a-z0-9-]+))?%2$")
+            .arg(QRegularExpression::escape(database.completeBaseName()),
+                 QRegularExpression::escape(database.suffix().isEmpty()
+                                                ? QString()
+                                                : QLatin1Char('.') + database.suffix())));
+}
+
+std::vector<Copy> listCopies(const QString &database, const QString &folder)
+{
+    const QRegularExpression pattern = copyName(QFileInfo(database));
+    std::vector<Copy> out;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+        const auto m = pattern.match(f.fileName());
+        if (!m.hasMatch())
+            continue;
+        const QDateTime made = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd-HHmmss"));
+        if (made.isValid())
+            out.push_back({f.absoluteFilePath(), made, m.captured(2).toInt(), m.captured(3)});
+    }
+    std::sort(out.begin(), out.end(), [](const Copy &a, const Copy &b) {
+        return std::tie(a.made, a.serial) < std::tie(b.made, b.serial);
+    });
+    return out;
+}
+
+QString keptFor(const QString &folder, const QString &database, const QDateTime &now, const QString &reason)
+{
+    const QFileInfo info(database);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.completeBaseName() + QLatin1Char('-')
+                         + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString tail = (reason.isEmpty() ? QString() : QLatin1Char('-') + reason) + suffix;
+    QString name = stem + tail;
+    // Two copies within one second get serial numbers.
+    for (int serial = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++serial)
+        name = stem + QLatin1Char('.') + QString::number(serial) + tail;
+    return QDir(folder).filePath(name);
+}
+
+} // namespace
+
+Backups::Backups(const QString &database, Clock clock)
+    : m_database(database), m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTime))
+{
+}
+
+QString Backups::folder() const
+{
+    return QFileInfo(m_database).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+QStringList Backups::copies() const
+{
+    QStringList out;
+    for (const Copy &c : listCopies(m_database, folder()))
+        out << c.path;
+    return out;
+}
+
+QString Backups::newName(const QString &reason) const
+{
+    makePrivateFolder(folder());
+    return keptFor(folder(), m_database, m_clock(), reason);
+}
+
+QString Backups::make()
+{
+    const QString target = newName(QString());
+    copy(m_database, target);
+    rotate();
+    return target;
+}
+
+QString Backups::daily()
+{
+    if (!QFileInfo::exists(m_database))
+        return {};
+    const QDate today = m_clock().date();
+    for (const Copy &c : listCopies(m_database, folder()))
+        if (c.reason.isEmpty() && c.made.date() == today)
+            return {};
+    return make();
+}
+
+void Backups::rotate()
+{
+    std::vector<Copy> rotated;
+    for (const Copy &c : listCopies(m_database, folder()))
+        if (c.reason.isEmpty())
+            rotated.push_back(c);
+    std::reverse(rotated.begin(), rotated.end()); // newest first
+
+    std::set<QString> kept;
+    // The newest copy of each period, for as many periods as are kept. A
+    // week whose newest copy is already kept as a day's does not count.
+    const auto keep = [&](int periods, auto periodOf) {
+        std::optional<decltype(periodOf(rotated.front()))> last;
+        int n = 0;
+        for (const Copy &c : rotated) {
+            const auto period = periodOf(c);
+            if (last == period)
+                continue;
+            last = period;
+            if (n < periods && kept.insert(c.path).second)
+                ++n;
+        }
+    };
+    if (rotated.empty())
+        return;
+    keep(7, [](const Copy &c) { return c.made.date(); });
+    keep(4, [](const Copy &c) {
+        int year = 0;
+        const int week = c.made.date().weekNumber(&year);
+        return std::pair(year, week);
+    });
+
+    for (const Copy &c : rotated)
+        if (!kept.count(c.path) && !QFile::remove(c.path))
+            throw DbError(QStringLiteral("Cannot remove the old backup %1").arg(c.path));
+}
+
+QString Backups::restore(const QString &file)
+{
+    const Report r = check(file);
+    if (!r.problems.isEmpty())
+        throw DbError(QStringLiteral("%1 is damaged:\n%2").arg(file, r.problems.join(QLatin1Char('\n'))));
+    if (r.schemaVersion < 1)
+        throw DbError(QStringLiteral("%1 is not a hotel database").arg(file));
+    if (r.schemaVersion > Schema::Version)
+        throw DbError(QStringLiteral("%1 was written by a newer version of the program (schema %2; "
+                                     "this program reads up to %3)")
+                          .arg(file).arg(r.schemaVersion).arg(Schema::Version));
+
+    const DeskLock alone(m_database, DeskLock::Exclusive);
+    // Staged beside the database, so that putting it in place is a rename.
+    const QString staged = m_database + QStringLiteral(".restoring");
+    QFile::remove(staged);
+    copy(file, staged);
+
+    QString kept;
+    if (QFileInfo::exists(m_database)) {
+        kept = newName(QStringLiteral("before-restore"));
+        // The file as it is, with any journal the engine would still replay.
+        for (const QString &tail : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                    QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(m_database + tail) && !QFile::rename(m_database + tail, kept + tail)) {
+                QFile::remove(staged);
+                throw DbError(QStringLiteral("Cannot move %1 aside to %2").arg(m_database + tail, kept + tail));
+            }
+        }
+    }
+    if (!QFile::rename(staged, m_database)) {
+        QFile::remove(staged);
+        if (!kept.isEmpty() && QFile::rename(kept, m_database))
+            kept.clear();
+        throw DbError(QStringLiteral("Cannot put the restored database in place at %1%2").arg(
+            m_database, kept.isEmpty() ? QString() : QStringLiteral("; the replaced one is at ") + kept));
+    }
+    return kept;
+}
+
+QString Backups::beforeUpgrade(Connection &db, int fromVersion)
+{
+    const Backups b(db.location());
+    const QString target = b.newName(QStringLiteral("schema-%1").arg(fromVersion));
+    vacuumInto(db.database(), db.location(), target);
+    return target;
+}
+
+void Backups::copy(const QString &database, const QString &target)
+{
+    if (!QFileInfo(database).isFile())
+        throw DbError(QStringLiteral("Cannot copy %1: there is no database file there").arg(database));
+    const FileConnection source(database, false);
+    vacuumInto(source.db(), database, target);
+}
+
+Backups::Report Backups::check(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("Cannot read %1: there is no file there").arg(file));
+    const FileConnection c(file, true);
+    Report r;
+    try {
+        r.problems = integrityProblems(c.db());
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Cannot read %1 as a database: %2").arg(file, e.message()));
+    }
+    QSqlQuery hasSchema = run(c.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                     "AND name = 'SchemaVersion'"));
+    if (!hasSchema.next())
+        return r;
+    QSqlQuery version = run(c.db(), QStringLiteral("SELECT version FROM SchemaVersion"));
+    r.schemaVersion = version.next() ? version.value(0).toInt() : 0;
+    for (const TableDef *t : {&Schema::customers(), &Schema::reservations(), &Schema::rentals(),
+                              &Schema::rooms(), &Schema::roomTypes(), &Schema::charges()}) {
+        QSqlQuery q = run(c.db(), QStringLiteral("SELECT count(*) FROM %1").arg(t->name));
+        r.counts.emplace_back(t->name, q.next() ? q.value(0).toLongLong() : 0);
+    }
+    return r;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "quillon_export.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class Connection;
+
+// Copies of a hotel database file. Every copy is the engine's own consistent
+// copy (VACUUM INTO), never a file copy of a database that may be in use, and
+// is checked before it counts. The copies live in a "backups" folder beside
+// the database, private to its owner: they hold what the database holds.
+//
+// Copies are named <name>-<yyyy-MM-dd>-<hhmmss>.<suffix> after the database
+// file. Rotation keeps the newest copy of each of the 7 latest days that have
+// one, then of each of the 4 latest weeks not already kept that way. Copies
+// made for a reason (the file as it was before a schema upgrade or before a
+// restore replaced it) carry that reason in their name and are never rotated
+// away. Every failure throws DbError with a text ready to show.
+class QUILLON_EXPORT Backups
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // `clock` gives the local time that names and rotates copies; by default
+    // the system's.
+    explicit Backups(const QString &database, Clock clock = {});
+
+    QString folder() const;
+    // Every copy in the folder, kept for a reason or not, oldest first.
+    QStringList copies() const;
+
+    // A new checked copy named for now, then the rotation. Returns its path.
+    QString make();
+    // make(), unless the database does not exist yet or a copy of today is
+    // there already; then nothing, and the empty text.
+    QString daily();
+    // Removes the copies the rotation does not keep.
+    void rotate();
+
+    // Replaces the database with a checked copy of `file`, which must be a
+    // sound hotel database this program can read. Refused while any desk
+    // has the database open. The replaced file moves into the folder, kept
+    // for good; returns its path there, or the empty text when there was no
+    // database yet.
+    QString restore(const QString &file);
+
+    // A copy of the database that `db` has open, kept for good, before its
+    // schema is upgraded from `fromVersion`.
+    static QString beforeUpgrade(Connection &db, int fromVersion);
+
+    // A checked copy of `database` at `target`, which must not exist yet,
+    // readable by its owner only.
+    static void copy(const QString &database, const QString &target);
+
+    struct Report
+    {
+        // What integrity_check found; empty when the file is sound.
+        QStringList problems;
+        // 0 when the file holds no hotel schema.
+        int schemaVersion = 0;
+        // Rows of each hotel table, in schema order; empty without a schema.
+        std::vector<std::pair<QString, qint64>> counts;
+    };
+    // Reads `file` without changing it. Throws when it cannot be read as a
+    // database at all.
+    static Report check(const QString &file);
+
+private:
+    QString newName(const QString &reason) const;
+
+    QString m_database;
+    Clock m_clock;
+};

@@ -1,0 +1,44 @@
+#include "DeskLock.h"
+
+#include "DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+DeskLock::DeskLock(const QString &database, Mode mode)
+{
+    const QFileInfo info(database);
+    if (!info.absoluteDir().exists())
+        return;
+    const QString path = info.absoluteFilePath() + QStringLiteral(".lock");
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        throw DbError(QStringLiteral("Cannot mark %1 as in use: %2")
+                          .arg(database, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::flock(m_fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
+        return;
+    const int error = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    if (error != EWOULDBLOCK)
+        throw DbError(QStringLiteral("Cannot mark %1 as in use: %2")
+                          .arg(database, QString::fromLocal8Bit(std::strerror(error))));
+    throw DbError(mode == Shared
+                      ? QStringLiteral("The hotel database %1 is being restored; try again "
+                                       "when the restore has finished.").arg(database)
+                      : QStringLiteral("The hotel database %1 is open at a desk; close the "
+                                       "front desk program everywhere first.").arg(database));
+}
+
+DeskLock::~DeskLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

@@ -1,0 +1,255 @@
+#include "Admin.h"
+#include "Backups.h"
+#include "HotelFixture.h"
+#include "Schema.h"
+#include "SqlPeek.h"
+#include "cServ.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// ostrel-admin's commands on temporary hotels.
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Ran
+    {
+        int code = -1;
+        QString out, err;
+    };
+
+    static Ran admin(const QStringList &arguments)
+    {
+        Ran r;
+        QTextStream out(&r.out), err(&r.err);
+        r.code = Admin::run(arguments, out, err);
+        return r;
+    }
+
+    // Every row of every hotel table, in a fixed order, for comparing two
+    // files row by row.
+    static QStringList rows(const QString &path)
+    {
+        SqlPeek peek(path);
+        QStringList out;
+        for (const TableDef *t : {&Schema::customers(), &Schema::reservations(), &Schema::rentals(),
+                                  &Schema::rooms(), &Schema::roomTypes(), &Schema::charges()}) {
+            QStringList columns;
+            for (const ColumnDef &c : t->columns)
+                columns << u"quote(%1)"_s.arg(c.name);
+            const QString all = columns.join(u" || '|' || "_s);
+            for (const QVariant &row : peek.column(u"SELECT '%1|' || %2 FROM %1 ORDER BY %3"_s.arg(
+                     t->name, all, columns.join(u", "_s))))
+                out << row.toString();
+        }
+        return out;
+    }
+
+    static QString sampleHotel(const HotelFixture &f)
+    {
+        const Ran r = admin({u"--database"_s, f.path(), u"sample"_s});
+        if (r.code != Admin::Success)
+            qFatal("sample failed: %s", qPrintable(r.err));
+        return f.path();
+    }
+
+    // A file whose Customers table no longer reads as one.
+    static QString damagedCopy(const HotelFixture &f)
+    {
+        const QString copy = QDir(f.dirPath()).filePath(u"damaged.db"_s);
+        Backups::copy(f.path(), copy);
+        const int page = SqlPeek(copy).value(u"SELECT rootpage FROM sqlite_master WHERE name = 'Customers'"_s).toInt();
+        const int pageSize = SqlPeek(copy).value(u"PRAGMA page_size"_s).toInt();
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(qint64(page - 1) * pageSize))
+            qFatal("cannot damage %s", qPrintable(copy));
+        file.write(QByteArray(64, '\x55'));
+        return copy;
+    }
+
+    static QString backupsFolder(const HotelFixture &f) { return QDir(f.dirPath()).filePath(u"backups"_s); }
+
+private Q_SLOTS:
+    void backupThenRestoreGivesTheSameRows()
+    {
+        HotelFixture f;
+        sampleHotel(f);
+        const QStringList before = rows(f.path());
+        const QString copy = QDir(f.dirPath()).filePath(u"friday.db"_s);
+        const Ran backup = admin({u"-d"_s, f.path(), u"backup"_s, copy});
+        QCOMPARE(backup.code, Admin::Success);
+        QCOMPARE(backup.out.trimmed(), copy);
+
+        {
+            auto s = f.open();
+            s->newGuest();
+            QVERIFY(s->setType(1));
+            s->changePrice(Currency::fromTenThousandths(1));
+            s->RoomsDelete(201, 208);
+        }
+        QVERIFY(rows(f.path()) != before);
+
+        const Ran restore = admin({u"-d"_s, f.path(), u"restore"_s, copy});
+        QCOMPARE(restore.code, Admin::Success);
+        QCOMPARE(rows(f.path()), before);
+        QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+
+        // The replaced file is kept, changes and all.
+        const QStringList kept = Backups(f.path()).copies();
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.front().endsWith(u"-before-restore.db"_s));
+        QVERIFY2(restore.err.contains(kept.front()), qPrintable(restore.err));
+        QCOMPARE(SqlPeek(kept.front()).value(u"SELECT count(*) FROM Rooms"_s).toInt(), 14);
+
+        // Without a file, the copy goes to the backups folder.
+        const Ran daily = admin({u"-d"_s, f.path(), u"backup"_s});
+        QCOMPARE(daily.code, Admin::Success);
+        QCOMPARE(QFileInfo(daily.out.trimmed()).absolutePath(), backupsFolder(f));
+        QCOMPARE(rows(daily.out.trimmed()), before);
+    }
+
+    void restoreRefuses_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("while a desk has the database open") << u"open"_s << u"open at a desk"_s;
+        QTest::newRow("a damaged file") << u"damaged"_s << u"damaged.db"_s;
+        QTest::newRow("a file that is no hotel") << u"foreign"_s << u"not a hotel database"_s;
+        QTest::newRow("a newer program's file") << u"newer"_s << u"newer version"_s;
+        QTest::newRow("a file that is not there") << u"missing"_s << u"no file there"_s;
+    }
+
+    void restoreRefuses()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        HotelFixture f;
+        sampleHotel(f);
+        const QStringList before = rows(f.path());
+
+        QString file = QDir(f.dirPath()).filePath(u"copy.db"_s);
+        std::unique_ptr<cServ> desk;
+        if (kind == u"damaged"_s) {
+            file = damagedCopy(f);
+        } else if (kind == u"foreign"_s) {
+            SqlPeek(file).exec(u"CREATE TABLE Notes (line TEXT)"_s);
+        } else if (kind == u"missing"_s) {
+            file = QDir(f.dirPath()).filePath(u"nowhere.db"_s);
+        } else {
+            Backups::copy(f.path(), file);
+            // Never what the hotel gets back.
+            SqlPeek(file).exec(u"DELETE FROM Customers"_s);
+            if (kind == u"newer"_s)
+                SqlPeek(file).exec(u"UPDATE SchemaVersion SET version = 99"_s);
+            else
+                desk = f.open();
+        }
+        const Ran r = admin({u"--database"_s, f.path(), u"restore"_s, file});
+        QCOMPARE(r.code, Admin::Failure);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        desk.reset();
+        QCOMPARE(rows(f.path()), before);
+        QVERIFY(Backups(f.path()).copies().isEmpty());
+    }
+
+    void checkReportsVersionAndRows()
+    {
+        HotelFixture f;
+        sampleHotel(f);
+        const Ran r = admin({u"-d"_s, f.path(), u"check"_s});
+        QCOMPARE(r.code, Admin::Success);
+        QVERIFY2(r.out.contains(u"Integrity: ok\nSchema version: 1\n"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"\nRooms: 22\n"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"\nRoomTypes: 4\n"_s), qPrintable(r.out));
+        QVERIFY(r.err.isEmpty());
+
+        const QString damaged = damagedCopy(f);
+        const Ran bad = admin({u"-d"_s, damaged, u"check"_s});
+        QCOMPARE(bad.code, Admin::Failure);
+        QVERIFY2(bad.err.startsWith(u"ostrel-admin: %1 is damaged:\n"_s.arg(damaged)), qPrintable(bad.err));
+        QVERIFY(bad.out.isEmpty());
+    }
+
+    void sampleIsAHotelReadyToWork()
+    {
+        HotelFixture f;
+        sampleHotel(f);
+        auto s = f.open();
+        const QDate today = QDate::currentDate();
+        // Booking: every type has a room free tonight.
+        const std::vector<qint32> types = s->allTypes();
+        QCOMPARE(types.size(), 4u);
+        for (qint32 t : types) {
+            QVERIFY(s->setType(t));
+            QVERIFY(s->AvailableRooms(today, today.addDays(1)).front() != -999);
+        }
+        // Check-in: arrivals today, still booked.
+        SqlPeek peek(f.path());
+        QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE dateBegin = ? AND Status = 0"_s,
+                           {today.toString(Qt::ISODate)}).toInt() >= 1);
+        // Check-out: a guest in the house with charges on the bill.
+        const qint32 stay = s->resForRoom(202);
+        QVERIFY(stay != -999);
+        QVERIFY(s->findRes(stay));
+        QCOMPARE(s->resStatus(), 1);
+        QVERIFY(!s->getCharges().empty());
+        QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE Status = 2"_s).toInt() >= 1);
+        QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE dateBegin > ?"_s,
+                           {today.toString(Qt::ISODate)}).toInt() >= 1);
+    }
+
+    void sampleRefusesAHotelWithData()
+    {
+        HotelFixture f;
+        f.open()->newGuest();
+        const Ran r = admin({u"-d"_s, f.path(), u"sample"_s});
+        QCOMPARE(r.code, Admin::Failure);
+        QVERIFY2(r.err.contains(u"already holds a hotel (Customers has rows)"_s), qPrintable(r.err));
+        QCOMPARE(SqlPeek(f.path()).value(u"SELECT count(*) FROM RoomTypes"_s).toInt(), 0);
+    }
+
+    // The tool as a shell runs it: its exit codes, and messages on standard
+    // error only.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: ostrel-admin"_s;
+        QTest::newRow("no command") << QStringList{} << 2 << u"no command given"_s;
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"unknown command"_s;
+        QTest::newRow("restore without a file") << QStringList{u"restore"_s} << 2 << u"wrong arguments"_s;
+        QTest::newRow("check with a file") << QStringList{u"check"_s, u"x"_s} << 2 << u"wrong arguments"_s;
+        QTest::newRow("unknown option") << QStringList{u"--frob"_s, u"check"_s} << 2 << u"frob"_s;
+        QTest::newRow("no database there") << QStringList{u"check"_s} << 1 << u"no file there"_s;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        HotelFixture f;
+        QProcess p;
+        p.start(QStringLiteral(OSTREL_ADMIN), QStringList{u"--database"_s, f.path()} + arguments);
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), code);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2((code == 0 ? out : err).contains(said), qPrintable(out + err));
+        QVERIFY2((code == 0 ? err : out).isEmpty(), qPrintable(out + err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "tst_admin.moc"

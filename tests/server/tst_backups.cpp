@@ -1,0 +1,223 @@
+#include "Backups.h"
+#include "DbError.h"
+#include "HotelFixture.h"
+#include "SqlPeek.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+// Copies of a hotel file: when they are made, which the rotation keeps, and
+// that each holds one consistent moment of the database.
+class TestBackups : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QDateTime at(const QString &text)
+    {
+        return QDateTime::fromString(text, u"yyyy-MM-dd hh:mm"_s);
+    }
+    static QStringList names(const QStringList &paths)
+    {
+        QStringList out;
+        for (const QString &p : paths)
+            out << QFileInfo(p).fileName();
+        return out;
+    }
+
+private Q_SLOTS:
+    void rotationKeepsSevenDaysAndFourWeeks_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("kept");
+
+        QStringList sixWeeks;
+        for (QDate d(2026, 11, 2); d <= QDate(2026, 12, 13); d = d.addDays(1))
+            sixWeeks << d.toString(Qt::ISODate) + u" 08:00"_s;
+        // The week of the newest day is kept as days already; the weeks
+        // before it give their Sundays.
+        QStringList sixWeeksKept{u"2026-11-15"_s, u"2026-11-22"_s, u"2026-11-29"_s, u"2026-12-06"_s};
+        for (int day = 7; day <= 13; ++day)
+            sixWeeksKept << u"2026-12-%1"_s.arg(day, 2, 10, QLatin1Char('0'));
+        for (QString &k : sixWeeksKept)
+            k = u"hotel-%1-080000.db"_s.arg(k);
+        QTest::newRow("daily for six weeks") << sixWeeks << sixWeeksKept;
+
+        QTest::newRow("several a day: the last of each")
+            << QStringList{u"2026-12-01 08:00"_s, u"2026-12-01 12:00"_s, u"2026-12-01 18:00"_s,
+                           u"2026-12-02 08:00"_s, u"2026-12-02 09:00"_s}
+            << QStringList{u"hotel-2026-12-01-180000.db"_s, u"hotel-2026-12-02-090000.db"_s};
+
+        // Seven days with a copy span a month here; the weeks reach further.
+        QTest::newRow("now and then")
+            << QStringList{u"2026-10-01 09:00"_s, u"2026-10-20 09:00"_s, u"2026-11-03 09:00"_s,
+                           u"2026-11-04 09:00"_s, u"2026-11-10 09:00"_s, u"2026-11-18 09:00"_s,
+                           u"2026-11-25 09:00"_s, u"2026-12-01 09:00"_s, u"2026-12-02 09:00"_s,
+                           u"2026-12-09 09:00"_s, u"2026-12-10 09:00"_s}
+            << QStringList{u"hotel-2026-10-01-090000.db"_s, u"hotel-2026-10-20-090000.db"_s,
+                           u"hotel-2026-11-04-090000.db"_s, u"hotel-2026-11-10-090000.db"_s,
+                           u"hotel-2026-11-18-090000.db"_s, u"hotel-2026-11-25-090000.db"_s,
+                           u"hotel-2026-12-01-090000.db"_s, u"hotel-2026-12-02-090000.db"_s,
+                           u"hotel-2026-12-09-090000.db"_s, u"hotel-2026-12-10-090000.db"_s};
+
+        QTest::newRow("twice in one second")
+            << QStringList{u"2026-12-01 08:00"_s, u"2026-12-01 08:00"_s}
+            << QStringList{u"hotel-2026-12-01-080000.2.db"_s};
+    }
+
+    void rotationKeepsSevenDaysAndFourWeeks()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, kept);
+        HotelFixture f;
+        f.open();
+        QDateTime now;
+        Backups b(f.path(), [&now] { return now; });
+        // Copies kept for a reason, and files that are not copies, stay.
+        QDir().mkpath(b.folder());
+        const QString reasoned = u"hotel-2025-01-05-101500-before-restore.db"_s;
+        for (const QString &other : {reasoned, u"notes.txt"_s, u"other-2026-12-01-080000.db"_s}) {
+            QFile file(QDir(b.folder()).filePath(other));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        for (const QString &m : made) {
+            now = at(m);
+            b.make();
+        }
+        QCOMPARE(names(b.copies()), QStringList{reasoned} + kept);
+        QVERIFY(QFileInfo::exists(QDir(b.folder()).filePath(u"notes.txt"_s)));
+        QVERIFY(QFileInfo::exists(QDir(b.folder()).filePath(u"other-2026-12-01-080000.db"_s)));
+    }
+
+    void dailyCopyOnTheFirstStartOfADay()
+    {
+        HotelFixture f;
+        QDateTime now = at(u"2026-12-21 07:00"_s);
+        Backups b(f.path(), [&now] { return now; });
+        // A new hotel has nothing to keep yet.
+        QCOMPARE(b.daily(), QString());
+        QVERIFY(!QFileInfo::exists(b.folder()));
+
+        const qint32 guest = f.open()->newGuest();
+        const QString first = b.daily();
+        QCOMPARE(QFileInfo(first).fileName(), u"hotel-2026-12-21-070000.db"_s);
+        now = at(u"2026-12-21 15:30"_s);
+        QCOMPARE(b.daily(), QString());
+        now = at(u"2026-12-22 06:45"_s);
+        QCOMPARE(QFileInfo(b.daily()).fileName(), u"hotel-2026-12-22-064500.db"_s);
+        QCOMPARE(b.copies().size(), 2);
+
+        // Private: the copies hold card numbers.
+        QCOMPARE(QFileInfo(b.folder()).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFileInfo(first).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(SqlPeek(first).value(u"SELECT CustNum FROM Customers"_s).toInt(), guest);
+    }
+
+    void failuresSayWhatAndWhere()
+    {
+        HotelFixture f;
+        f.open();
+        // The backups folder cannot be made where a file stands.
+        QFile blocker(QDir(f.dirPath()).filePath(u"backups"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        try {
+            Backups(f.path()).make();
+            QFAIL("made a copy without a folder");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(blocker.fileName()), qPrintable(e.message()));
+        }
+        // An existing target is never overwritten.
+        const QString target = QDir(f.dirPath()).filePath(u"copy.db"_s);
+        QFile existing(target);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, Backups::copy(f.path(), target));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("keep me"));
+    }
+
+    void copyLeavesOutWorkNotYetCommitted()
+    {
+        HotelFixture f;
+        f.open()->newGuest();
+        SqlPeek writer(f.path());
+        writer.exec(u"BEGIN"_s);
+        writer.exec(u"INSERT INTO Customers (LastName) VALUES ('Uncommitted')"_s);
+        const QString copy = QDir(f.dirPath()).filePath(u"copy.db"_s);
+        Backups::copy(f.path(), copy);
+        writer.exec(u"COMMIT"_s);
+        QCOMPARE(SqlPeek(copy).value(u"SELECT count(*) FROM Customers"_s).toInt(), 1);
+    }
+
+    // A writer keeps adding reservations, each with its rental, in one
+    // transaction each; every copy must hold whole pairs only.
+    void copyWhileAnotherConnectionWrites()
+    {
+        HotelFixture f;
+        f.open();
+        std::atomic<bool> stop = false;
+        std::atomic<int> written = 0;
+        QString writerError;
+        std::thread writer([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"writer"_s);
+                db.setDatabaseName(f.path());
+                if (!db.open()) {
+                    writerError = db.lastError().text();
+                    return;
+                }
+                QSqlQuery q(db);
+                while (!stop && writerError.isEmpty()) {
+                    const bool ok = db.transaction()
+                                    && q.exec(u"INSERT INTO Reservations (custID, dateBegin, Length, Status) "
+                                              "VALUES (1, '2026-12-01', 2, 0)"_s)
+                                    && q.exec(u"INSERT INTO Rentals (resNumber, roomNumber) "
+                                              "VALUES (last_insert_rowid(), 101)"_s)
+                                    && db.commit();
+                    if (!ok)
+                        writerError = q.lastError().text() + db.lastError().text();
+                    else
+                        ++written;
+                    // A breath between commits, or the engine's busy wait
+                    // leaves the copies starving.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(u"writer"_s);
+        });
+
+        int copies = 0;
+        int previous = -1;
+        for (; copies < 10 && writerError.isEmpty(); ++copies) {
+            const QString copy = QDir(f.dirPath()).filePath(u"copy-%1.db"_s.arg(copies));
+            Backups::copy(f.path(), copy);
+            SqlPeek peek(copy);
+            const int reservations = peek.value(u"SELECT count(*) FROM Reservations"_s).toInt();
+            QCOMPARE(peek.value(u"SELECT count(*) FROM Rentals"_s).toInt(), reservations);
+            QVERIFY(reservations >= previous);
+            previous = reservations;
+        }
+        stop = true;
+        writer.join();
+        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        QVERIFY(written > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackups)
+#include "tst_backups.moc"
