@@ -60,7 +60,7 @@ cServ &server()
         try {
             s = chosen ? std::make_unique<cServ>(*chosen) : std::make_unique<cServ>();
         } catch (const DbError &e) {
-            throw OpenFailed(chosen.value_or(Settings::databaseLocation()), e.message());
+            throw OpenFailed(databaseLocation(), e.message());
         }
         // The library's own messages appear like every other one.
         Notifier::setHandler([](const QString &text, const QString &title) {
@@ -81,6 +81,11 @@ void setDatabaseLocation(const QString &location)
         chosenLocation().reset();
     else
         chosenLocation() = location;
+}
+
+QString databaseLocation()
+{
+    return chosenLocation().value_or(Settings::databaseLocation());
 }
 
 void releaseServer()

@@ -19,6 +19,8 @@ bool hasServer();
 // Before the first server() call: open this location instead of the
 // configured one; an empty one goes back to the configured location.
 void setDatabaseLocation(const QString &location);
+// The location server() opens: the one set above, or the configured one.
+QString databaseLocation();
 void releaseServer();
 
 // The database could not be opened; what() names the location and the

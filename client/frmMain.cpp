@@ -4,6 +4,7 @@
 #include "frmGuest.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,11 +38,21 @@ frmMain::frmMain(QWidget *parent)
         buttons->addWidget(b, 0, Qt::AlignHCenter);
     }
 
+    lblHint = new QLabel(u"This hotel has no rooms yet. Set up its room types and rooms under "
+                         "Room Administration, or fill in a sample hotel to try the program "
+                         "with the command: ostrel-admin sample"_s, this);
+    lblHint->setObjectName(u"lblHint"_s);
+    lblHint->setWordWrap(true);
+    lblHint->setAlignment(Qt::AlignCenter);
+    lblHint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblHint->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 24, 32, 24);
     layout->setSpacing(24);
     layout->addWidget(welcome);
     layout->addLayout(buttons);
+    layout->addWidget(lblHint);
     layout->addStretch();
 
     setDefaultButton(cmdRes);
@@ -61,4 +72,20 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Module1::endProgram();
+}
+
+void frmMain::showFirstStartHint()
+{
+    lblHint->show();
+    // Read out with the window, for a clerk who cannot see it.
+    setAccessibleDescription(lblHint->text());
+}
+
+void frmMain::hideEvent(QHideEvent *event)
+{
+    ScreenBase::hideEvent(event);
+    if (!event->spontaneous() && lblHint->isVisible()) {
+        lblHint->hide();
+        setAccessibleDescription(QString());
+    }
 }

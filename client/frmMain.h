@@ -2,6 +2,7 @@
 
 #include "ScreenBase.h"
 
+class QLabel;
 class QPushButton;
 
 // The main menu: where the program starts and every workflow returns.
@@ -11,8 +12,13 @@ class frmMain : public ScreenBase
 public:
     explicit frmMain(QWidget *parent = nullptr);
 
+    // Tells a new hotel where its rooms are set up; gone once the clerk
+    // leaves the menu.
+    void showFirstStartHint();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void cmdRes_Click();
@@ -22,4 +28,5 @@ private:
     QPushButton *cmdOut;
     QPushButton *cmdAdmin;
     QPushButton *cmdRep;
+    QLabel *lblHint;
 };

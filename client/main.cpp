@@ -1,11 +1,11 @@
 #include "Application.h"
 #include "Module1.h"
-#include "frmMain.h"
+#include "Startup.h"
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    Screen<frmMain>::get().show();
+    Startup::begin();
     const int rc = app.exec();
     // Screens before the server, and both before the application object.
     Module1::destroyScreens();

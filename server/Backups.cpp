@@ -310,18 +310,30 @@ void Backups::copy(const QString &database, const QString &target)
 
 Backups::Report Backups::check(const QString &file)
 {
+    return read(file, true);
+}
+
+Backups::Report Backups::contents(const QString &file)
+{
+    return read(file, false);
+}
+
+Backups::Report Backups::read(const QString &file, bool integrity)
+{
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("Cannot read %1: there is no file there").arg(file));
     const FileConnection c(file, true);
     Report r;
+    bool hasSchema = false;
     try {
-        r.problems = integrityProblems(c.db());
+        if (integrity)
+            r.problems = integrityProblems(c.db());
+        hasSchema = run(c.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                               "AND name = 'SchemaVersion'")).next();
     } catch (const DbError &e) {
         throw DbError(QStringLiteral("Cannot read %1 as a database: %2").arg(file, e.message()));
     }
-    QSqlQuery hasSchema = run(c.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                                     "AND name = 'SchemaVersion'"));
-    if (!hasSchema.next())
+    if (!hasSchema)
         return r;
     QSqlQuery version = run(c.db(), QStringLiteral("SELECT version FROM SchemaVersion"));
     r.schemaVersion = version.next() ? version.value(0).toInt() : 0;

@@ -70,8 +70,12 @@ public:
     // Reads `file` without changing it. Throws when it cannot be read as a
     // database at all.
     static Report check(const QString &file);
+    // The same without the integrity check, which reads every page: quick
+    // enough for each start of the program.
+    static Report contents(const QString &file);
 
 private:
+    static Report read(const QString &file, bool integrity);
     QString newName(const QString &reason) const;
 
     QString m_database;

@@ -1,0 +1,51 @@
+#include "Startup.h"
+
+#include "DbError.h"
+#include "Module1.h"
+#include "Toolkit.h"
+#include "frmMain.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace Startup {
+
+void begin(const Backups::Clock &clock)
+{
+    frmMain &menu = Screen<frmMain>::get();
+    if (hotelHasNoRooms())
+        menu.showFirstStartHint();
+    menu.show();
+    QTimer::singleShot(0, &menu, [clock] { backUp(clock); });
+}
+
+bool hotelHasNoRooms()
+{
+    const QString location = Module1::databaseLocation();
+    if (!QFileInfo::exists(location))
+        return true;
+    try {
+        for (const auto &[table, rows] : Backups::contents(location).counts)
+            if (table == u"RoomTypes"_s)
+                return rows == 0;
+    } catch (const DbError &) {
+        // Not readable: no hint. Opening the database tells the clerk why.
+    }
+    return false;
+}
+
+void backUp(const Backups::Clock &clock)
+{
+    try {
+        Backups(Module1::databaseLocation(), clock).daily();
+    } catch (const DbError &e) {
+        Toolkit::msgBox(u"Today's backup of the hotel database could not be made:\n\n%1\n\n"
+                        "You can go on working; the program tries again when it next starts."_s
+                            .arg(e.message()),
+                        Toolkit::OkOnly | Toolkit::Exclamation);
+    }
+}
+
+} // namespace Startup
