@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DbError.h"
+#include "Identity.h"
 #include "Module1.h"
 #include "Toolkit.h"
 
@@ -10,7 +11,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Brevanne"));
-    setApplicationName(QStringLiteral("ostrel"));
+    Identity::apply();
     // The main menu's close ends the program, not whichever window is last.
     setQuitOnLastWindowClosed(false);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void hintForAHotelWithNoRoomType();
     void backupOnTheFirstStartOfADay();
     void failedBackupIsToldOnceAndWorkGoesOn();
+    void windowsShowTheDesktopEntrysNameAndIcon();
 
 private:
     // As the program starts; the backup runs once the menu is up.
@@ -116,6 +118,17 @@ void tst_startup::failedBackupIsToldOnceAndWorkGoesOn()
     click(ctl<QPushButton>(g, "cmdAdd"));
     QCOMPARE(f->count(u"Customers"_s), 2);
     QCOMPARE(f->dialogs->messages().filter(u"backup"_s).size(), 1);
+}
+
+void tst_startup::windowsShowTheDesktopEntrysNameAndIcon()
+{
+    QSettings entry(QStringLiteral(OSTREL_DESKTOP_ENTRY), QSettings::IniFormat);
+    entry.beginGroup(u"Desktop Entry"_s);
+    QCOMPARE(QGuiApplication::desktopFileName(), QFileInfo(QStringLiteral(OSTREL_DESKTOP_ENTRY)).baseName());
+    QCOMPARE(QCoreApplication::applicationName(), entry.value(u"Exec"_s).toString());
+    QCOMPARE(entry.value(u"Icon"_s).toString(), entry.value(u"Exec"_s).toString());
+    QVERIFY(!QGuiApplication::windowIcon().pixmap(48).isNull());
+    QVERIFY(!Screen<frmMain>::get().windowIcon().pixmap(48).isNull());
 }
 
 OSTREL_TEST_MAIN(tst_startup)
