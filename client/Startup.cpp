@@ -12,14 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace Startup {
 
-void begin(const Backups::Clock &clock)
-{
-    frmMain &menu = Screen<frmMain>::get();
-    if (hotelHasNoRooms())
-        menu.showFirstStartHint();
-    menu.show();
-    QTimer::singleShot(0, &menu, [clock] { backUp(clock); });
-}
+namespace {
 
 bool hotelHasNoRooms()
 {
@@ -27,7 +20,8 @@ bool hotelHasNoRooms()
     if (!QFileInfo::exists(location))
         return true;
     try {
-        for (const auto &[table, rows] : Backups::contents(location).counts)
+        const Backups::Report contents = Backups::contents(location);
+        for (const auto &[table, rows] : contents.counts)
             if (table == u"RoomTypes"_s)
                 return rows == 0;
     } catch (const DbError &) {
@@ -46,6 +40,17 @@ void backUp(const Backups::Clock &clock)
                             .arg(e.message()),
                         Toolkit::OkOnly | Toolkit::Exclamation);
     }
+}
+
+} // namespace
+
+void begin(const Backups::Clock &clock)
+{
+    frmMain &menu = Screen<frmMain>::get();
+    if (hotelHasNoRooms())
+        menu.showFirstStartHint();
+    menu.show();
+    QTimer::singleShot(0, &menu, [clock] { backUp(clock); });
 }
 
 } // namespace Startup

@@ -17,7 +17,8 @@ DeskLock::DeskLock(const QString &database, Mode mode)
     const QFileInfo info(database);
     if (!info.absoluteDir().exists())
         return;
-    const QString path = info.absoluteFilePath() + QStringLiteral(".lock");
+    // Hidden: it holds nothing for anyone to look at.
+    const QString path = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".lock"));
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw DbError(QStringLiteral("Cannot mark %1 as in use: %2")

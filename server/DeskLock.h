@@ -6,8 +6,9 @@
 
 // A mark on a database file that says who has it open. Every desk holds it
 // shared for as long as it has the database open; a restore, which replaces
-// the file, holds it alone. The mark is an advisory lock on <database>.lock
-// that the system drops when its process ends, so a crash leaves none behind.
+// the file, holds it alone. The mark is an advisory lock on the hidden file
+// .<database>.lock beside it, which the system drops when its process ends,
+// so a crash leaves none behind.
 class QUILLON_EXPORT DeskLock
 {
 public:

@@ -399,7 +399,9 @@ void tst_shell::layoutSurvivesALargerFont()
     QWidget *s = this->screen(screen);
     s->show();
     // Pictured at work, with every field in use.
-    if (screen == u"frmGuest"_s) {
+    if (screen == u"frmMain"_s) {
+        static_cast<frmMain *>(s)->showFirstStartHint();
+    } else if (screen == u"frmGuest"_s) {
         const QStringList sample{u"Margaret"_s, u"A"_s, u"O'Sullivan-Whitaker"_s, u"1250 Harbourfront Boulevard"_s,
                                  u"Suite 1704"_s, u"Charlottetown"_s, u"C1A 4P3"_s, u"Prince Edward Island"_s,
                                  u"(902) 555-0147"_s, u"(902) 555-0190"_s, u"(902) 555-0191"_s,
