@@ -84,7 +84,7 @@ void frmMain::showFirstStartHint()
 void frmMain::hideEvent(QHideEvent *event)
 {
     ScreenBase::hideEvent(event);
-    if (!event->spontaneous() && lblHint->isVisible()) {
+    if (!event->spontaneous() && !lblHint->isHidden()) {
         lblHint->hide();
         setAccessibleDescription(QString());
     }

@@ -221,6 +221,8 @@ void Backups::rotate()
     for (const Copy &c : listCopies(m_database, folder()))
         if (c.reason.isEmpty())
             rotated.push_back(c);
+    if (rotated.empty())
+        return;
     std::reverse(rotated.begin(), rotated.end()); // newest first
 
     std::set<QString> kept;
@@ -238,8 +240,6 @@ void Backups::rotate()
                 ++n;
         }
     };
-    if (rotated.empty())
-        return;
     keep(7, [](const Copy &c) { return c.made.date(); });
     keep(4, [](const Copy &c) {
         int year = 0;
