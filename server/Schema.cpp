@@ -179,7 +179,8 @@ void verify(Connection &db)
                           .arg(version).arg(Version));
     if (version < 1)
         throw DbError(QStringLiteral("it is not a hotel database (schema %1)").arg(version));
-    // An older file is upgraded here, after a copy of it as it was.
+    // An older file is upgraded here, after a copy of it as it was; the copy
+    // comes first, as the engine makes none inside a transaction.
     if (version < Version)
         Backups::beforeUpgrade(db, version);
 }

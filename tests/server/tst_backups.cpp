@@ -1,4 +1,5 @@
 #include "Backups.h"
+#include "Connection.h"
 #include "DbError.h"
 #include "HotelFixture.h"
 #include "SqlPeek.h"
@@ -148,6 +149,29 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, Backups::copy(f.path(), target));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("keep me"));
+    }
+
+    // The copy an upgrade makes first is taken on the upgrading connection
+    // and outlives every rotation.
+    void copyBeforeAnUpgradeIsKeptForGood()
+    {
+        HotelFixture f;
+        const qint32 guest = f.open()->newGuest();
+        QString kept;
+        {
+            Connection db(f.path());
+            kept = Backups::beforeUpgrade(db, 1);
+        }
+        QVERIFY2(QFileInfo(kept).fileName().endsWith(u"-schema-1.db"_s), qPrintable(kept));
+        QCOMPARE(SqlPeek(kept).value(u"SELECT CustNum FROM Customers"_s).toInt(), guest);
+
+        QDateTime now = QDateTime::currentDateTime();
+        Backups b(f.path(), [&now] { return now; });
+        for (int week = 1; week <= 8; ++week) {
+            now = now.addDays(7);
+            b.make();
+        }
+        QVERIFY(b.copies().contains(kept));
     }
 
     void copyLeavesOutWorkNotYetCommitted()
