@@ -69,7 +69,6 @@ void tst_startup::hintForAHotelWithNoRoomType()
     QVERIFY(hint->text().contains(u"Room Administration"_s));
     QVERIFY(hint->text().contains(u"ostrel-admin sample"_s));
     QCOMPARE(m->accessibleDescription(), hint->text());
-    QVERIFY(m->grab().save(QDir(QDir::tempPath()).filePath(u"frmMain-hint.png"_s)));
 
     // Said once: back from another screen, the menu is as it always was.
     frmGuest *g = openGuest();
