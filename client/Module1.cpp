@@ -8,6 +8,7 @@
 #include "frmGuest.h"
 #include "frmMain.h"
 #include "frmReserv.h"
+#include "frmRoomAdmin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,7 @@ void setEndProgram(std::function<void()> handler)
 
 void destroyScreens()
 {
+    Screen<frmRoomAdmin>::destroy();
     Screen<frmReserv>::destroy();
     Screen<frmGuest>::destroy();
     Screen<frmMain>::destroy();

@@ -79,6 +79,7 @@ private:
 class frmMain;
 class frmGuest;
 class frmReserv;
+class frmRoomAdmin;
 
 namespace Module1 {
 // Every screen discarded at once, before the application goes away.

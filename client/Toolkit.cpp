@@ -209,4 +209,15 @@ QString currencyText(const Currency &c)
     return c.toString();
 }
 
+QString currencyTextExact(const Currency &c)
+{
+    const qint64 units = c.tenThousandths();
+    // Unsigned, so that the lowest amount has a magnitude too.
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    QString decimals = u"%1"_s.arg(qulonglong(magnitude % Currency::Scale), 4, 10, QChar(u'0'));
+    while (decimals.size() > 2 && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    return (units < 0 ? u"-$"_s : u"$"_s) + usLocale().toString(magnitude / Currency::Scale) + u'.' + decimals;
+}
+
 } // namespace Toolkit

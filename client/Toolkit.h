@@ -94,5 +94,8 @@ std::optional<Currency> toCurrency(const QString &text);
 QString dateText(const QDate &d);
 // The "currency" format: $1,234.50.
 QString currencyText(const Currency &c);
+// The same with every decimal the amount holds, at least two ($12.3456,
+// $1,234.50), so that reading it back gives the amount unchanged.
+QString currencyTextExact(const Currency &c);
 
 } // namespace Toolkit

@@ -2,6 +2,7 @@
 
 #include "Module1.h"
 #include "frmGuest.h"
+#include "frmRoomAdmin.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -58,13 +59,20 @@ frmMain::frmMain(QWidget *parent)
     setDefaultButton(cmdRes);
 
     connect(cmdRes, &QPushButton::clicked, this, &frmMain::cmdRes_Click);
-    // Check in, Check out, Room Administration and Reports lead to screens
-    // that do not exist yet; their buttons do nothing until then.
+    connect(cmdAdmin, &QPushButton::clicked, this, &frmMain::cmdAdmin_Click);
+    // Check in, Check out and Reports lead to screens that do not exist yet;
+    // their buttons do nothing until then.
 }
 
 void frmMain::cmdRes_Click()
 {
     Screen<frmGuest>::get().show();
+    hide();
+}
+
+void frmMain::cmdAdmin_Click()
+{
+    Screen<frmRoomAdmin>::get().show();
     hide();
 }
 

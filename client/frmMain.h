@@ -22,6 +22,7 @@ protected:
 
 private:
     void cmdRes_Click();
+    void cmdAdmin_Click();
 
     QPushButton *cmdRes;
     QPushButton *cmdCheck;

@@ -43,6 +43,20 @@ void cServ::RoomsDelete(const qint16 &r1, const qint16 &r2)
     m_db->exec(QStringLiteral("DELETE FROM Rooms WHERE RoomNumber BETWEEN ? AND ?"), {int(r1), int(r2)});
 }
 
+std::vector<qint16> cServ::roomsInRange(const qint16 &r1, const qint16 &r2)
+{
+    // Spelt out rather than BETWEEN, so that a reversed range holds nothing
+    // whichever reading the engine gives BETWEEN.
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT RoomNumber FROM Rooms WHERE RoomNumber >= ? AND RoomNumber <= ? ORDER BY RoomNumber"),
+        {int(r1), int(r2)});
+    std::vector<qint16> rooms;
+    rooms.reserve(size_t(r.count()));
+    for (qsizetype i = 0; i < r.count(); ++i)
+        rooms.push_back(r.int16(i, 0));
+    return rooms;
+}
+
 void cServ::changeAV(const qint16 &rn, const qint16 &av)
 {
     m_db->exec(QStringLiteral("UPDATE Rooms SET availability = ? WHERE RoomNumber = ?"), {int(av), int(rn)});

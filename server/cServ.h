@@ -142,6 +142,9 @@ public:
     // Sets type (the current room type) and availability of rooms r1..r2.
     void RoomsChange(const qint16 &r1, const qint16 &r2, const qint16 &status);
     void RoomsDelete(const qint16 &r1, const qint16 &r2);
+    // Numbers of the rooms that exist from r1 to r2 inclusive, ascending;
+    // none when r1 > r2.
+    std::vector<qint16> roomsInRange(const qint16 &r1, const qint16 &r2);
     void changeAV(const qint16 &rn, const qint16 &av);
     // Type name and availability of a room whose type exists; otherwise
     // tn = "Room not found" and a = 0.

@@ -6,6 +6,7 @@
 #include "cServ.h"
 #include "frmGuest.h"
 #include "frmMain.h"
+#include "frmRoomAdmin.h"
 
 #include <QAccessible>
 #include <QPushButton>
@@ -185,6 +186,15 @@ inline frmGuest *openGuest()
     m.show();
     click(ctl<QPushButton>(&m, "cmdRes"));
     return Screen<frmGuest>::loaded();
+}
+
+// The room administration screen, reached from the main menu.
+inline frmRoomAdmin *openRoomAdmin()
+{
+    frmMain &m = Screen<frmMain>::get();
+    m.show();
+    click(ctl<QPushButton>(&m, "cmdAdmin"));
+    return Screen<frmRoomAdmin>::loaded();
 }
 
 inline QString accessibleName(QWidget *w)
