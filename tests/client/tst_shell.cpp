@@ -83,7 +83,7 @@ void tst_shell::navigation()
     QVERIFY(!Module1::hasServer());
 
     // The buttons of screens still to come leave the main menu as it is.
-    for (const char *name : {"cmdCheck", "cmdOut", "cmdAdmin", "cmdRep"})
+    for (const char *name : {"cmdCheck", "cmdOut", "cmdRep"})
         ctl<QPushButton>(&m, name)->click();
     QVERIFY(g->isVisible());
 
