@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +67,15 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
     layout->addWidget(SSTab1);
     fitToFont();
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmRoomAdmin::pageChanged);
+    // Ctrl+Tab from any control, even one that takes a tab as text of its own.
+    const std::pair<QKeyCombination, int> steps[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},           {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto &[keys, step] : steps)
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [this, step = step] { stepTab(step); });
 
     // Load.
     cServ &server = Module1::server();
@@ -214,6 +224,20 @@ void frmRoomAdmin::closeEvent(QCloseEvent *event)
         return;
     }
     cmdReturn_Click();
+}
+
+void frmRoomAdmin::stepTab(int step)
+{
+    // To the next tab that can be selected; the room tabs cannot while a
+    // type is being edited.
+    const int count = SSTab1->count();
+    for (int i = 1; i < count; ++i) {
+        const int next = (SSTab1->currentIndex() + step * i + count * i) % count;
+        if (SSTab1->isTabEnabled(next)) {
+            SSTab1->setCurrentIndex(next);
+            return;
+        }
+    }
 }
 
 void frmRoomAdmin::pageChanged(int index)

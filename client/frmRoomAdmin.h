@@ -57,6 +57,7 @@ private:
     void browseMode();
     void editMode();
     void pageChanged(int index);
+    void stepTab(int step);
 
     static QString typeEntry(qint32 id, const QString &name);
     static TypeEntry readEntry(const QString &entry);

@@ -147,6 +147,15 @@ void tst_toolkit::dateAndCurrencyText()
     QCOMPARE(Toolkit::currencyText(Currency::fromTenThousandths(12345000)), u"$1,234.50"_s);
     QCOMPARE(Toolkit::toCurrency(u" $1,234.50 "_s), Currency::fromTenThousandths(12345000));
     QVERIFY(!Toolkit::toCurrency(u"twelve"_s));
+    // Every decimal kept, and the extremes read back as themselves.
+    for (const qint64 units : {qint64(-30000), qint64(5), std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max()}) {
+        const Currency c = Currency::fromTenThousandths(units);
+        QCOMPARE(Toolkit::toCurrency(Toolkit::currencyTextExact(c)), c);
+    }
+    QCOMPARE(Toolkit::currencyTextExact(Currency::fromTenThousandths(-30000)), u"-$3.00"_s);
+    QCOMPARE(Toolkit::currencyTextExact(Currency::fromTenThousandths(std::numeric_limits<qint64>::min())),
+             u"-$922,337,203,685,477.5808"_s);
 }
 
 // The real dialogs, answered by pressing one of their buttons.

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void detailsInRoomOrder();
     void detailsRefuseWideType();
     void newCleanDay();
+    void roomsInRange_data();
+    void roomsInRange();
 };
 
 void TestRooms::addRange_data()
@@ -184,6 +186,33 @@ void TestRooms::newCleanDay()
 
     for (qint16 r = 1; r <= 5; ++r)
         QCOMPARE(h.s->RoomStatus(r), after[r - 1]);
+}
+
+void TestRooms::roomsInRange_data()
+{
+    QTest::addColumn<qint16>("first");
+    QTest::addColumn<qint16>("last");
+    QTest::addColumn<QList<qint16>>("found");
+    QTest::newRow("around them all") << qint16(1) << qint16(20) << QList<qint16>{4, 5, 6, 10};
+    QTest::newRow("one") << qint16(5) << qint16(5) << QList<qint16>{5};
+    QTest::newRow("a gap") << qint16(7) << qint16(9) << QList<qint16>{};
+    QTest::newRow("reversed") << qint16(10) << qint16(4) << QList<qint16>{};
+    QTest::newRow("every number") << qint16(-32768) << qint16(32767) << QList<qint16>{-32768, 4, 5, 6, 10, 32767};
+}
+
+void TestRooms::roomsInRange()
+{
+    QFETCH(qint16, first);
+    QFETCH(qint16, last);
+    QFETCH(QList<qint16>, found);
+    Hotel h;
+    h.add(h.single, 10, 10);
+    h.add(h.twin, 4, 6);
+    h.add(h.single, 32767, 32767);
+    h.add(h.single, -32768, -32768);
+
+    const std::vector<qint16> rooms = h.s->roomsInRange(first, last);
+    QCOMPARE(QList<qint16>(rooms.begin(), rooms.end()), found);
 }
 
 QTEST_GUILESS_MAIN(TestRooms)
