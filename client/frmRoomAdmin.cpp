@@ -129,7 +129,7 @@ void frmRoomAdmin::buildRoomTypes(QWidget *page, TwipLayout *place)
     place->add(Label1, onPage(840, 840, 975, 255));
     place->add(cmbRoomType, onPage(1920, 840, 2655, 315));
     place->add(Label2, onPage(960, 1200, 615, 255));
-    place->add(txtDetails, onPage(1680, 1200, 2895, 855), TwipLayout::Fit::Height);
+    place->add(txtDetails, onPage(1680, 1200, 2895, 855), TwipLayout::Fit::None);
     place->add(Label3, onPage(960, 2160, 975, 255));
     place->add(txtPrice, onPage(2040, 2160, 1815, 285));
     place->add(cmdCancel, onPage(3960, 2160, 975, 375));

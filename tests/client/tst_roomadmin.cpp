@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void changeName();
     void deleteKeepsTheRooms();
     void returnAndClose();
+    void choosingFromTheKeyboard();
     void keyboardAndNames_data();
     void keyboardAndNames();
     void layoutSurvivesALargerFont_data();
@@ -430,6 +433,31 @@ void tst_roomadmin::returnAndClose()
     click(c<QPushButton>("cmdReturn"));
     QVERIFY(Screen<frmMain>::get().isVisible());
     QVERIFY(!Screen<frmRoomAdmin>::loaded());
+}
+
+// Choosing a type locks the list, so the arrow keys open it rather than
+// choose the next entry at once; the wheel chooses nothing.
+void tst_roomadmin::choosingFromTheKeyboard()
+{
+    auto *cmb = c<QComboBox>("cmbRoomType");
+    s->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    cmb->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), cmb->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cmb, &wheel);
+    QCOMPARE(cmb->currentIndex(), -1);
+
+    QTest::keyClick(cmb, Qt::Key_Down);
+    QVERIFY(cmb->view()->isVisible());
+    QVERIFY(!editing());
+    QTest::keyClick(cmb->view(), Qt::Key_Down);
+    QTest::keyClick(cmb->view(), Qt::Key_Down);
+    QTest::keyClick(cmb->view(), Qt::Key_Return);
+    QVERIFY(editing());
+    QCOMPARE(c<QLabel>("lblEditType")->text(), u"Twin"_s);
+    QCOMPARE(c<QLineEdit>("txtPrice")->text(), u"$12.3456"_s);
+    QCOMPARE(QApplication::focusWidget(), c<QWidget>("txtDetails"));
 }
 
 void tst_roomadmin::keyboardAndNames_data()
