@@ -184,9 +184,11 @@ void frmRoomAdmin::buildIndividual(QWidget *page, TwipLayout *place)
 
 void frmRoomAdmin::setListFont()
 {
-    QFont f(u"Courier New"_s);
-    f.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(f).fixedPitch())
+    const QString designed = u"Courier New"_s;
+    QFont f(designed);
+    // Where the face is missing, the font system may offer any face under
+    // its name; the system's own fixed font is the sure one then.
+    if (QFontInfo(f).family() != designed || !QFontInfo(f).fixedPitch())
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     // The designed 8.25 points was the toolkit's own text size; following the
     // screen's size keeps the list readable when text is set larger.
