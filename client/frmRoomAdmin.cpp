@@ -1,5 +1,6 @@
 #include "frmRoomAdmin.h"
 
+#include "ChoiceList.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
@@ -104,7 +105,7 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
 void frmRoomAdmin::buildRoomTypes(QWidget *page, TwipLayout *place)
 {
     // Created in tab order.
-    cmbRoomType = new QComboBox(page);
+    cmbRoomType = new ChoiceList(page);
     cmbRoomType->setObjectName(u"cmbRoomType"_s);
     txtDetails = new QPlainTextEdit(page);
     txtDetails->setObjectName(u"txtDetails"_s);

@@ -70,6 +70,9 @@ private:
 
     // frmRoomAdminRooms.cpp: "Wide Setup" and "Individual".
     void buildWideSetup(QWidget *page, TwipLayout *place);
+    // The type labels: a click or Space moves the current type on.
+    void makeTypeLabel(QLabel *label);
+    QLineEdit *makeShownValue(QWidget *page, const QString &objectName);
     void buildIndividual(QWidget *page, TwipLayout *place);
     void cmdSearch_Click();
     void cmdMultAdd_Click();

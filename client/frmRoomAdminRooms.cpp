@@ -2,6 +2,7 @@
 // ranges of rooms, "Individual" for one room.
 #include "frmRoomAdmin.h"
 
+#include "ChoiceList.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -30,12 +30,14 @@ const QString entryError = u"Entry error"_s;
 // else, a fraction included, since no room is numbered 101.5.
 std::optional<qint16> wholeNumber(const QString &text)
 {
-    const std::optional<double> v = Toolkit::toDouble(text);
-    if (!v || *v != std::floor(*v) || *v < std::numeric_limits<qint16>::min()
-        || *v > std::numeric_limits<qint16>::max())
+    const std::optional<qint64> v = Toolkit::toWholeNumber(text);
+    if (!v || *v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return qint16(*v);
 }
+
+// Room for any 16-bit number with its sign.
+constexpr int roomNumberLength = 6;
 
 void warnRoomNumber()
 {
@@ -62,42 +64,44 @@ QString roomRuns(const std::vector<qint16> &rooms)
     return runs.join(u", "_s);
 }
 
-// A label that acts as a button: focusable, with the focus shown.
-void makeClickable(QLabel *label)
+} // namespace
+
+void frmRoomAdmin::makeTypeLabel(QLabel *label)
 {
+    // A label that acts as a button: focusable, with the focus shown.
     label->setFocusPolicy(Qt::StrongFocus);
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(u"Click for the next room type"_s);
-    label->setAccessibleDescription(u"Press Space for the next room type"_s);
     label->setStyleSheet(u"QLabel { text-decoration: underline; } "
                          u"QLabel:focus { border: 1px solid palette(highlight); }"_s);
+    label->setToolTip(u"Click for the next room type."_s);
+    setKeyHint(label, u"Space shows the next room type, as a click does."_s);
+    label->installEventFilter(this);
 }
 
-// A value the screen shows, read-only at full contrast.
-QLineEdit *shownValue(QWidget *page, const QString &name)
+QLineEdit *frmRoomAdmin::makeShownValue(QWidget *page, const QString &objectName)
 {
     auto *e = new QLineEdit(page);
-    e->setObjectName(name);
-    e->setReadOnly(true);
+    e->setObjectName(objectName);
+    setFixed(e, true);
     return e;
 }
-
-} // namespace
 
 void frmRoomAdmin::buildWideSetup(QWidget *page, TwipLayout *place)
 {
     // Created in tab order: both ends of the range before the look-up.
     Text1 = new QLineEdit(page);
     Text1->setObjectName(u"Text1"_s);
+    Text1->setMaxLength(roomNumberLength);
     Text2 = new QLineEdit(page);
     Text2->setObjectName(u"Text2"_s);
+    Text2->setMaxLength(roomNumberLength);
     cmdSearch = makeButton(u"cmdSearch"_s, u"Sea&rch"_s);
     cmdMultAdd = makeButton(u"cmdMultAdd"_s, u"&Add"_s);
     cmdMod = makeButton(u"cmdMod"_s, u"&Modify"_s);
     cmdMultDel = makeButton(u"cmdMultDel"_s, u"&Delete"_s);
     lblEditType = new QLabel(page);
     lblEditType->setObjectName(u"lblEditType"_s);
-    makeClickable(lblEditType);
+    makeTypeLabel(lblEditType);
     List1 = new QListWidget(page);
     List1->setObjectName(u"List1"_s);
     List1->setAccessibleName(u"Rooms found"_s);
@@ -117,7 +121,6 @@ void frmRoomAdmin::buildWideSetup(QWidget *page, TwipLayout *place)
     place->add(lblEditType, onPage(3000, 1080, 2535, 255), TwipLayout::Fit::Height);
     place->add(List1, onPage(120, 1560, 5415, 1950));
 
-    lblEditType->installEventFilter(this);
     connect(cmdSearch, &QPushButton::clicked, this, &frmRoomAdmin::cmdSearch_Click);
     connect(cmdMultAdd, &QPushButton::clicked, this, &frmRoomAdmin::cmdMultAdd_Click);
     connect(cmdMod, &QPushButton::clicked, this, &frmRoomAdmin::cmdMod_Click);
@@ -128,18 +131,19 @@ void frmRoomAdmin::buildIndividual(QWidget *page, TwipLayout *place)
 {
     txtRoomNum = new QLineEdit(page);
     txtRoomNum->setObjectName(u"txtRoomNum"_s);
+    txtRoomNum->setMaxLength(roomNumberLength);
     cmdDisplay = makeButton(u"cmdDisplay"_s, u"Display &Info"_s);
-    lblRoomType = shownValue(page, u"lblRoomType"_s);
-    lblAvail = shownValue(page, u"lblAvail"_s);
+    lblRoomType = makeShownValue(page, u"lblRoomType"_s);
+    lblAvail = makeShownValue(page, u"lblAvail"_s);
     Line1 = new QFrame(page);
     Line1->setObjectName(u"Line1"_s);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    cmbAvail = new QComboBox(page);
+    cmbAvail = new ChoiceList(page);
     cmbAvail->setObjectName(u"cmbAvail"_s);
     lblNewType = new QLabel(page);
     lblNewType->setObjectName(u"lblNewType"_s);
-    makeClickable(lblNewType);
+    makeTypeLabel(lblNewType);
     cmdAvail = makeButton(u"cmdAvail"_s, u"&Change Availability"_s);
     cmdType = makeButton(u"cmdType"_s, u"Change Room &Type"_s);
     cmdBoth = makeButton(u"cmdBoth"_s, u"Change B&oth"_s);
@@ -173,7 +177,6 @@ void frmRoomAdmin::buildIndividual(QWidget *page, TwipLayout *place)
     place->add(cmdBoth, onPage(3000, 2280, 975, 495));
     place->add(cmdDel1, onPage(4080, 2280, 975, 495));
 
-    lblNewType->installEventFilter(this);
     connect(cmdDisplay, &QPushButton::clicked, this, &frmRoomAdmin::cmdDisplay_Click);
     connect(txtRoomNum, &QLineEdit::textChanged, this, &frmRoomAdmin::txtRoomNum_Change);
     connect(cmdAvail, &QPushButton::clicked, this, &frmRoomAdmin::cmdAvail_Click);
