@@ -47,31 +47,36 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(u"SSTab1"_s);
+    // One scale for the three pages, so that they stay alike.
     const QSize pageSize(TabControl.width(), TabControl.height() - TabStrip);
-    TwipLayout *first = nullptr;
-    for (const QString &caption : {u"Room Types"_s, u"Wide Setup"_s, u"Individual"_s}) {
+    const auto addPage = [&](const QString &caption, void (frmRoomAdmin::*build)(QWidget *, TwipLayout *)) {
         auto *page = new QWidget;
-        auto *place = new TwipLayout(page, pageSize, first);
-        first = first ? first : place;
+        auto *place = new TwipLayout(page, pageSize, m_pages);
+        if (!m_pages)
+            m_pages = place;
         SSTab1->addTab(page, caption);
-        if (caption == u"Room Types"_s)
-            buildRoomTypes(page, place);
-        else if (caption == u"Wide Setup"_s)
-            buildWideSetup(page, place);
-        else
-            buildIndividual(page, place);
-    }
-    m_pages = first;
+        (this->*build)(page, place);
+    };
+    addPage(u"Room Types"_s, &frmRoomAdmin::buildRoomTypes);
+    addPage(u"Wide Setup"_s, &frmRoomAdmin::buildWideSetup);
+    addPage(u"Individual"_s, &frmRoomAdmin::buildIndividual);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(SSTab1);
+    // Below the tab control, on the window's own dark colour.
+    QPalette light = hintLine()->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    hintLine()->setPalette(light);
+    layout->addWidget(hintLine());
     fitToFont();
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmRoomAdmin::pageChanged);
     // Ctrl+Tab from any control, even one that takes a tab as text of its own.
     const std::pair<QKeyCombination, int> steps[] = {
-        {Qt::CTRL | Qt::Key_Tab, 1},           {Qt::CTRL | Qt::Key_PageDown, 1},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
         {Qt::CTRL | Qt::Key_PageUp, -1},
     };
     for (const auto &[keys, step] : steps)
@@ -141,6 +146,7 @@ void frmRoomAdmin::buildRoomTypes(QWidget *page, TwipLayout *place)
     place->add(cmdReturn, onPage(4560, 3240, 1095, 495));
 
     cmbRoomType->installEventFilter(this);
+    setKeyHint(cmbRoomType, u"Down opens the list; Enter there chooses a type and starts editing it."_s);
     connect(cmbRoomType, &QComboBox::activated, this, &frmRoomAdmin::cmbRoomType_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmRoomAdmin::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmRoomAdmin::cmdSave_Click);

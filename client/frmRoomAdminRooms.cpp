@@ -68,7 +68,9 @@ QString roomRuns(const std::vector<qint16> &rooms)
 
 void frmRoomAdmin::makeTypeLabel(QLabel *label)
 {
-    // A label that acts as a button: focusable, with the focus shown.
+    // A label that acts as a button: focusable, with the focus shown. A
+    // type's name is shown as typed, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::StrongFocus);
     label->setCursor(Qt::PointingHandCursor);
     label->setStyleSheet(u"QLabel { text-decoration: underline; } "
@@ -121,6 +123,8 @@ void frmRoomAdmin::buildWideSetup(QWidget *page, TwipLayout *place)
     place->add(lblEditType, onPage(3000, 1080, 2535, 255), TwipLayout::Fit::Height);
     place->add(List1, onPage(120, 1560, 5415, 1950));
 
+    for (QLineEdit *box : {Text1, Text2})
+        setKeyHint(box, u"Enter lists the rooms of the range, as Search does."_s);
     connect(cmdSearch, &QPushButton::clicked, this, &frmRoomAdmin::cmdSearch_Click);
     connect(cmdMultAdd, &QPushButton::clicked, this, &frmRoomAdmin::cmdMultAdd_Click);
     connect(cmdMod, &QPushButton::clicked, this, &frmRoomAdmin::cmdMod_Click);
@@ -177,6 +181,7 @@ void frmRoomAdmin::buildIndividual(QWidget *page, TwipLayout *place)
     place->add(cmdBoth, onPage(3000, 2280, 975, 495));
     place->add(cmdDel1, onPage(4080, 2280, 975, 495));
 
+    setKeyHint(txtRoomNum, u"Enter shows the room, as Display Info does."_s);
     connect(cmdDisplay, &QPushButton::clicked, this, &frmRoomAdmin::cmdDisplay_Click);
     connect(txtRoomNum, &QLineEdit::textChanged, this, &frmRoomAdmin::txtRoomNum_Change);
     connect(cmdAvail, &QPushButton::clicked, this, &frmRoomAdmin::cmdAvail_Click);

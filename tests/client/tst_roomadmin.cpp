@@ -563,6 +563,13 @@ void tst_roomadmin::layoutSurvivesALargerFont()
         c<QComboBox>("cmbAvail")->setCurrentIndex(1);
     }
     QCOMPARE(f->dialogs->asked.size(), 0u);
+    // With a key hint showing at the foot.
+    s->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    c<QWidget>(tab == 0 ? "cmbRoomType" : tab == 1 ? "Text1" : "txtRoomNum")->setFocus();
+    if (tab != 0)
+        QVERIFY(!c<QLabel>("lblKeyHint")->text().isEmpty());
+    QVERIFY(s->rect().contains(c<QLabel>("lblKeyHint")->geometry()));
     QCoreApplication::processEvents();
 
     QWidget *page = tabs->currentWidget();
