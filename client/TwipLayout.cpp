@@ -73,7 +73,7 @@ void TwipLayout::add(QWidget *w, QRect twips, Fit fit)
 
 void TwipLayout::addItem(QLayoutItem *item)
 {
-    // Only add() knows a place; anything else sits at the origin unscaled.
+    // Only add() knows a place; an item added otherwise gets no room.
     m_items.push_back({item, QRect(), Fit::None});
 }
 
