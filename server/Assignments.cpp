@@ -35,6 +35,24 @@ void cServ::switchRoom(const qint16 &oldR, const qint16 &newR)
                {int(newR), m_reservations->int32(0), int(oldR)});
 }
 
+qint32 cServ::resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2)
+{
+    const qint32 current = m_reservations->int32(0);
+    if (!d1.isValid() || !d2.isValid())
+        throw DbError(QStringLiteral("Cannot look for the holder of a room without both dates of the stay"));
+    const Dialect &dialect = m_db->dialect();
+    // Reached through the Rentals index on the room: a room has few rentals,
+    // and each joins its reservation by key.
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT Reservations.ResNumber FROM Rentals JOIN Reservations "
+                       "ON Reservations.ResNumber = Rentals.resNumber "
+                       "WHERE Rentals.roomNumber = ? AND Rentals.resNumber <> ? "
+                       "AND %1 > ? AND Reservations.dateBegin < ? "
+                       "ORDER BY Reservations.ResNumber").arg(dialect.stayEnd()),
+        {int(roomNum), current, dialect.encodeDate(d1), dialect.encodeDate(d2)});
+    return r.isEmpty() ? -999 : r.int32(0, 0);
+}
+
 void cServ::rmRoom(const qint16 &r)
 {
     // Reading the key throws when there is no current reservation.

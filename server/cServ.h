@@ -75,6 +75,10 @@ public:
     // reservation they do nothing and succeed.
     void addRoom(const qint16 &roomNum);
     void switchRoom(const qint16 &oldR, const qint16 &newR);
+    // A reservation other than the current one (any status) that holds the
+    // room on some day from d1 up to (not including) d2, lowest number
+    // first, or -999. Throws with no current reservation or a missing date.
+    qint32 resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2);
     // Throws with no current reservation.
     void rmRoom(const qint16 &r);
     // Rooms of the current reservation, lowest first, duplicates kept;

@@ -47,6 +47,9 @@ private Q_SLOTS:
     void withoutCurrentReservation_data();
     void withoutCurrentReservation();
     void makeRoomsDirtyMarksOnlyThoseRooms();
+    void resForStayFindsOtherOverlappingHolders_data();
+    void resForStayFindsOtherOverlappingHolders();
+    void resForStayNeedsCurrentReservationAndDates();
 };
 
 void TestAssignments::resForRoomSeesOnlyCheckedIn_data()
@@ -155,6 +158,53 @@ void TestAssignments::makeRoomsDirtyMarksOnlyThoseRooms()
     const qint16 expected[] = {3, 3, 2, 3, 0};
     for (qint16 r = 101; r <= 105; ++r)
         QCOMPARE(h.s->RoomStatus(r), expected[r - 101]);
+}
+
+void TestAssignments::resForStayFindsOtherOverlappingHolders_data()
+{
+    // Room 101 is held by the current reservation (5/1 for 3 nights) and by
+    // one other reservation; the stay asked about is 5/10 up to 5/13.
+    QTest::addColumn<QDate>("otherBegins");
+    QTest::addColumn<qint16>("otherLength");
+    QTest::addColumn<qint16>("otherStatus");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("booked, same stay") << QDate(2024, 5, 10) << qint16(3) << qint16(0) << true;
+    QTest::newRow("checked in, covering it") << QDate(2024, 5, 8) << qint16(10) << qint16(1) << true;
+    QTest::newRow("paid, last day only") << QDate(2024, 5, 12) << qint16(1) << qint16(2) << true;
+    QTest::newRow("ends on the first day") << QDate(2024, 5, 7) << qint16(3) << qint16(0) << false;
+    QTest::newRow("begins on the departure day") << QDate(2024, 5, 13) << qint16(2) << qint16(1) << false;
+}
+
+void TestAssignments::resForStayFindsOtherOverlappingHolders()
+{
+    QFETCH(QDate, otherBegins);
+    QFETCH(qint16, otherLength);
+    QFETCH(qint16, otherStatus);
+    QFETCH(bool, holds);
+    Hotel h;
+    h.s->newGuest();
+    const qint32 other = h.s->newRes(otherBegins, otherLength);
+    h.s->addRoom(101);
+    h.s->resStatus(otherStatus);
+    // The current reservation holds the room for the very stay: never itself.
+    h.s->newRes(QDate(2024, 5, 10), 3);
+    h.s->addRoom(101);
+    const QDate d1(2024, 5, 10), d2(2024, 5, 13);
+
+    QCOMPARE(h.s->resForStay(101, d1, d2), holds ? other : -999);
+    QCOMPARE(h.s->resForStay(102, d1, d2), -999);
+}
+
+void TestAssignments::resForStayNeedsCurrentReservationAndDates()
+{
+    Hotel h;
+    const qint32 res = h.reservation();
+    h.s->addRoom(101);
+    h.reservation();
+    QCOMPARE(h.s->resForStay(101, QDate(2024, 5, 1), QDate(2024, 5, 2)), res);
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->resForStay(101, QDate(), QDate(2024, 5, 2)));
+    QVERIFY(!h.s->findRes(res + 1000));
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->resForStay(101, QDate(2024, 5, 1), QDate(2024, 5, 2)));
 }
 
 QTEST_GUILESS_MAIN(TestAssignments)
