@@ -9,6 +9,9 @@
 #include "frmMain.h"
 #include "frmReserv.h"
 #include "frmRoomAdmin.h"
+#include "frmCheckin.h"
+#include "frmOut.h"
+#include "frmSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +115,9 @@ void destroyScreens()
 {
     Screen<frmRoomAdmin>::destroy();
     Screen<frmReserv>::destroy();
+    Screen<frmCheckin>::destroy();
+    Screen<frmSearch>::destroy();
+    Screen<frmOut>::destroy();
     Screen<frmGuest>::destroy();
     Screen<frmMain>::destroy();
 }

@@ -80,6 +80,9 @@ class frmMain;
 class frmGuest;
 class frmReserv;
 class frmRoomAdmin;
+class frmSearch;
+class frmCheckin;
+class frmOut;
 
 namespace Module1 {
 // Every screen discarded at once, before the application goes away.

@@ -172,6 +172,32 @@ std::optional<qint32> toInt32(const QString &text)
     return toWhole<qint32>(text);
 }
 
+template <typename Int>
+static std::optional<Int> fittingWhole(const QString &text)
+{
+    const auto v = toWholeNumber(text);
+    if (!v || *v < std::numeric_limits<Int>::min() || *v > std::numeric_limits<Int>::max())
+        return std::nullopt;
+    return static_cast<Int>(*v);
+}
+
+std::optional<qint16> wholeInt16(const QString &text)
+{
+    return fittingWhole<qint16>(text);
+}
+
+std::optional<qint32> wholeInt32(const QString &text)
+{
+    return fittingWhole<qint32>(text);
+}
+
+QString quoted(const QString &text)
+{
+    QString q = text;
+    q.replace(u"'"_s, u"''"_s);
+    return u"'"_s + q + u"'"_s;
+}
+
 std::optional<QDate> toDate(const QString &text)
 {
     const QString t = text.trimmed();

@@ -85,10 +85,18 @@ std::optional<double> toDouble(const QString &text);
 // does not fit.
 std::optional<qint16> toInt16(const QString &text);
 std::optional<qint32> toInt32(const QString &text);
+// A number box's number that fits the type, read as toWholeNumber reads
+// it; nullopt otherwise.
+std::optional<qint16> wholeInt16(const QString &text);
+std::optional<qint32> wholeInt32(const QString &text);
 // Month/day/year, with or without leading zeros; a two-digit year falls in
 // 1930..2029. Also takes yyyy-mm-dd.
 std::optional<QDate> toDate(const QString &text);
 std::optional<Currency> toCurrency(const QString &text);
+
+// A text value of a find criterion: between single quotes, each quote in it
+// written twice.
+QString quoted(const QString &text);
 
 // Month/day/year without leading zeros: 3/5/2025.
 QString dateText(const QDate &d);

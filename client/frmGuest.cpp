@@ -21,12 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(QString text)
-{
-    text.replace(u"'"_s, u"''"_s);
-    return u"'"_s + text + u"'"_s;
-}
-
 // The keyboard's double-click: F3, and on the customer number, which takes
 // no typing, Enter as well.
 bool isSearchKey(const QEvent *event, bool onNumber)
@@ -300,8 +294,8 @@ void frmGuest::searchBox(const SearchField &field)
     if (text.isEmpty())
         return;
     const QString column = QLatin1String(field.column.column);
-    searchCustomer(field.prefix ? column + u" like "_s + quoted(text + u"*"_s)
-                                : column + u" = "_s + quoted(text));
+    searchCustomer(field.prefix ? column + u" like "_s + Toolkit::quoted(text + u"*"_s)
+                                : column + u" = "_s + Toolkit::quoted(text));
 }
 
 void frmGuest::searchCustomer(const QString &criterion)

@@ -3,6 +3,8 @@
 #include "Module1.h"
 #include "frmGuest.h"
 #include "frmRoomAdmin.h"
+#include "frmOut.h"
+#include "frmSearch.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -60,8 +62,25 @@ frmMain::frmMain(QWidget *parent)
 
     connect(cmdRes, &QPushButton::clicked, this, &frmMain::cmdRes_Click);
     connect(cmdAdmin, &QPushButton::clicked, this, &frmMain::cmdAdmin_Click);
-    // Check in, Check out and Reports lead to screens that do not exist yet;
-    // their buttons do nothing until then.
+    connect(cmdCheck, &QPushButton::clicked, this, &frmMain::cmdCheck_Click);
+    connect(cmdOut, &QPushButton::clicked, this, &frmMain::cmdOut_Click);
+    // Reports leads to a screen that does not exist yet; its button does
+    // nothing until then.
+}
+
+void frmMain::cmdCheck_Click()
+{
+    frmSearch &search = Screen<frmSearch>::get();
+    // A new check-in's detail searches start again at the first customer.
+    search.cont = false;
+    search.show();
+    hide();
+}
+
+void frmMain::cmdOut_Click()
+{
+    Screen<frmOut>::get().show();
+    hide();
 }
 
 void frmMain::cmdRes_Click()

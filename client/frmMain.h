@@ -23,6 +23,8 @@ protected:
 private:
     void cmdRes_Click();
     void cmdAdmin_Click();
+    void cmdCheck_Click();
+    void cmdOut_Click();
 
     QPushButton *cmdRes;
     QPushButton *cmdCheck;

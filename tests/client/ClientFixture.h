@@ -7,6 +7,8 @@
 #include "frmGuest.h"
 #include "frmMain.h"
 #include "frmRoomAdmin.h"
+#include "frmOut.h"
+#include "frmSearch.h"
 
 #include <QAccessible>
 #include <QPushButton>
@@ -123,6 +125,19 @@ public:
         return id;
     }
 
+    // A reservation of the customer from `arrival` for `nights`, holding
+    // `rooms`, in `status`; left current.
+    qint32 addStay(qint32 customer, const QDate &arrival, qint16 nights,
+                   const std::vector<qint16> &rooms, qint16 status = 0)
+    {
+        server().findGuest(QStringLiteral("CustNum = %1").arg(customer), false);
+        const qint32 res = server().newRes(arrival, nights);
+        for (const qint16 r : rooms)
+            server().addRoom(r);
+        server().resStatus(status);
+        return res;
+    }
+
     // A count straight from the file, past the server.
     int count(const QString &table) const { return sql(QStringLiteral("select count(*) from ") + table).toInt(); }
 
@@ -195,6 +210,23 @@ inline frmRoomAdmin *openRoomAdmin()
     m.show();
     click(ctl<QPushButton>(&m, "cmdAdmin"));
     return Screen<frmRoomAdmin>::loaded();
+}
+
+// The check-in search and the check-out screen, from the main menu.
+inline frmSearch *openSearch()
+{
+    frmMain &m = Screen<frmMain>::get();
+    m.show();
+    click(ctl<QPushButton>(&m, "cmdCheck"));
+    return Screen<frmSearch>::loaded();
+}
+
+inline frmOut *openOut()
+{
+    frmMain &m = Screen<frmMain>::get();
+    m.show();
+    click(ctl<QPushButton>(&m, "cmdOut"));
+    return Screen<frmOut>::loaded();
 }
 
 inline QString accessibleName(QWidget *w)

@@ -2,6 +2,9 @@
 #include "frmGuest.h"
 #include "frmMain.h"
 #include "frmReserv.h"
+#include "frmCheckin.h"
+#include "frmOut.h"
+#include "frmSearch.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,6 +68,24 @@ QWidget *tst_shell::screen(const QString &name)
         return &Screen<frmMain>::get();
     if (name == u"frmGuest"_s)
         return &Screen<frmGuest>::get();
+    if (name == u"frmSearch"_s)
+        return &Screen<frmSearch>::get();
+    if (name == u"frmOut"_s)
+        return &Screen<frmOut>::get();
+    if (name == u"frmCheckin"_s) {
+        // At work on a guest's stay, the rooms assigned.
+        f->server().newType(u"Double"_s, QString(), Currency::fromTenThousandths(1295000));
+        f->server().RoomsAdd(101, 103);
+        f->server().newGuest();
+        Cust c;
+        for (const auto &t : Cust::texts())
+            (c.*t.set)(u"Prince Edward Island"_s);
+        c.Init(u"A"_s);
+        const qint32 res = f->addStay(f->server().cRecord().ID(), QDate(2025, 12, 24), 3, {101, 102});
+        frmCheckin &checkin = Screen<frmCheckin>::get();
+        checkin.handOver(res, c, QDate(2025, 12, 24), QDate(2025, 12, 27));
+        return &checkin;
+    }
     f->server().newType(u"Double"_s, QString(), Currency());
     f->server().newType(u"Executive suite"_s, QString(), Currency());
     return &Screen<frmReserv>::get();
@@ -83,7 +104,7 @@ void tst_shell::navigation()
     QVERIFY(!Module1::hasServer());
 
     // The buttons of screens still to come leave the main menu as it is.
-    for (const char *name : {"cmdCheck", "cmdOut", "cmdRep"})
+    for (const char *name : {"cmdRep"})
         ctl<QPushButton>(&m, name)->click();
     QVERIFY(g->isVisible());
 
@@ -349,6 +370,51 @@ void tst_shell::namesCaptionsAndAccessibleNames_data()
     row("frmReserv", "lstRooms", u"Room requests"_s, u"-"_s);
     row("frmReserv", "cmdCommit", u"Commit"_s, u"-"_s);
     row("frmReserv", "cmdExit", u"Exit"_s, u"-"_s);
+
+    row("frmSearch", "txtReservNo", u"Reservation Number"_s, u"-"_s);
+    row("frmSearch", "txtADate", u"Arrival Date (mm/dd/yyyy)"_s, u"-"_s);
+    row("frmSearch", "txtFirstName", u"First Name"_s, u"-"_s);
+    row("frmSearch", "txtLastName", u"Last Name"_s, u"-"_s);
+    row("frmSearch", "txtAddress", u"Street Address"_s, u"-"_s);
+    row("frmSearch", "txtPosCode", u"Postal Code"_s, u"-"_s);
+    row("frmSearch", "txtHPhone", u"Home Phone"_s, u"-"_s);
+    row("frmSearch", "txtBusPhone", u"Business Number"_s, u"-"_s);
+    row("frmSearch", "txtEmail", u"E-mail"_s, u"-"_s);
+    row("frmSearch", "txtCreditCardNum", u"Credit Card Number"_s, u"-"_s);
+    row("frmSearch", "cmdSearch", u"SEARCH"_s, u"-"_s);
+    row("frmSearch", "Command1", u"RETURN"_s, u"-"_s);
+
+    row("frmCheckin", "txtReservNo", u"Reservation Number"_s, u"-"_s);
+    row("frmCheckin", "txtADate", u"Arrival Date (mm/dd/yyyy)"_s, u"-"_s);
+    row("frmCheckin", "txtEDate", u"Tentative Check-Out Date (mm/dd/yyyy)"_s, u"-"_s);
+    row("frmCheckin", "txtLastName", u"Last Name"_s, u"-"_s);
+    row("frmCheckin", "txtInitials", u"Middle Initials"_s, u"-"_s);
+    row("frmCheckin", "txtFirstName", u"First Name"_s, u"-"_s);
+    row("frmCheckin", "txtAddress", u"Street Address"_s, u"-"_s);
+    row("frmCheckin", "txtAptNum", u"Apt No.(If any)"_s, u"-"_s);
+    row("frmCheckin", "txtCity", u"City"_s, u"-"_s);
+    row("frmCheckin", "txtState", u"Province/State"_s, u"-"_s);
+    row("frmCheckin", "txtPosCode", u"Postal Code"_s, u"-"_s);
+    row("frmCheckin", "txtHPhone", u"Home Phone"_s, u"-"_s);
+    row("frmCheckin", "txtBusPhone", u"Business Phone"_s, u"-"_s);
+    row("frmCheckin", "txtFaxNum", u"Fax"_s, u"-"_s);
+    row("frmCheckin", "txtEmail", u"E-mail"_s, u"-"_s);
+    row("frmCheckin", "lstRooms", u"Rooms"_s, u"-"_s);
+    row("frmCheckin", "Combo2", u"Method of Payment"_s, u"-"_s);
+    row("frmCheckin", "txtCreditCardNum", u"Credit Card Number"_s, u"-"_s);
+    row("frmCheckin", "lblRate", u"Rate/Night"_s, u"-"_s);
+    row("frmCheckin", "cmdSearch", u"SEARCH"_s, u"-"_s);
+    row("frmCheckin", "cmdSubmit", u"Submit"_s, u"-"_s);
+
+    row("frmOut", "txtRoomNum", u"Room Number"_s, u"-"_s);
+    row("frmOut", "Command1", u"Check out"_s, u"-"_s);
+    row("frmOut", "txtDate", u"Date:"_s, u"-"_s);
+    row("frmOut", "txtResNum", u"Reservation Number:"_s, u"-"_s);
+    row("frmOut", "Command2", u"Check out"_s, u"-"_s);
+    row("frmOut", "fg1", u"Bill"_s, u"-"_s);
+    row("frmOut", "cmdPaid", u"Paid"_s, u"-"_s);
+    row("frmOut", "cmdReturn", u"Return"_s, u"-"_s);
+    row("frmOut", "lblTotal", u"Total Bill:"_s, u"-"_s);
 }
 
 void tst_shell::namesCaptionsAndAccessibleNames()
@@ -369,7 +435,10 @@ void tst_shell::namesCaptionsAndAccessibleNames()
 
     const QHash<QString, QString> titles{{u"frmMain"_s, u"Main Menu"_s},
                                          {u"frmGuest"_s, u"Customer form"_s},
-                                         {u"frmReserv"_s, u"Reservations"_s}};
+                                         {u"frmReserv"_s, u"Reservations"_s},
+                                         {u"frmSearch"_s, u"Search"_s},
+                                         {u"frmCheckin"_s, u"Check in"_s},
+                                         {u"frmOut"_s, u"Check out"_s}};
     QCOMPARE(s->windowTitle(), titles[screen]);
 }
 
@@ -377,7 +446,7 @@ void tst_shell::layoutSurvivesALargerFont_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<qreal>("scale");
-    for (const char *s : {"frmMain", "frmGuest", "frmReserv"}) {
+    for (const char *s : {"frmMain", "frmGuest", "frmReserv", "frmSearch", "frmCheckin", "frmOut"}) {
         QTest::addRow("%s", s) << QString::fromLatin1(s) << 1.0;
         QTest::addRow("%s, large font", s) << QString::fromLatin1(s) << 1.6;
     }
@@ -425,6 +494,15 @@ void tst_shell::layoutSurvivesALargerFont()
             ctl<QLineEdit>(s, "txtNum")->setText(QString::number(t + 1));
             click(ctl<QPushButton>(s, "cmdAdd"));
         }
+        QCOMPARE(f->dialogs->asked.size(), 0u);
+    } else if (screen == u"frmOut"_s) {
+        f->server().newType(u"Double"_s, QString(), Currency::fromTenThousandths(1295000));
+        f->server().RoomsAdd(101, 102);
+        const qint32 res = f->addStay(f->server().newGuest(), QDate(2025, 12, 24), 3, {101, 102}, 1);
+        f->server().addCharge(u"Room service, late dinner"_s, QDate(2025, 12, 25), Currency::fromTenThousandths(423500));
+        ctl<QLineEdit>(s, "txtResNum")->setText(QString::number(res));
+        ctl<QLineEdit>(s, "txtDate")->setText(u"12/27/2025"_s);
+        click(ctl<QPushButton>(s, "Command2"));
         QCOMPARE(f->dialogs->asked.size(), 0u);
     }
     s->adjustSize();

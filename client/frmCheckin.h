@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ScreenBase.h"
+
+#include <QDate>
+#include <optional>
+
+class Cust;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The check-in screen: shows the reservation the search handed over, gives
+// it ready rooms of the reserved types (exchanging rooms with other
+// reservations where it must), marks them occupied and, on Submit, marks
+// the reservation checked in.
+class frmCheckin : public ScreenBase
+{
+    Q_OBJECT
+public:
+    explicit frmCheckin(QWidget *parent = nullptr);
+
+    // Fills the screen for the server's current reservation and its
+    // customer. The rooms are assigned when the screen is next shown, once.
+    void handOver(qint32 reservation, const Cust &customer, const QDate &arrival,
+                  const QDate &departure);
+
+protected:
+    void activated() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void cmdSubmit_Click();
+    void cmdSearch_Click();
+    void assignRooms();
+    // A ready room of type t for reserved room r from another reservation,
+    // which gets r in exchange; none when no exchange is safe.
+    std::optional<qint16> houseSolution(qint16 r, qint32 t, const QDate &d1, const QDate &d2);
+    bool exchange(qint16 r, qint16 x, const QDate &d1, const QDate &d2);
+    std::optional<QDate> typedDate(QLineEdit *box, const QString &caption);
+
+    QLineEdit *txtReservNo;
+    QLineEdit *txtADate;
+    QLineEdit *txtEDate;
+    QLineEdit *txtLastName;
+    QLineEdit *txtInitials;
+    QLineEdit *txtFirstName;
+    QLineEdit *txtAddress;
+    QLineEdit *txtAptNum;
+    QLineEdit *txtCity;
+    QLineEdit *txtState;
+    QLineEdit *txtPosCode;
+    QLineEdit *txtHPhone;
+    QLineEdit *txtBusPhone;
+    QLineEdit *txtFaxNum;
+    QLineEdit *txtEmail;
+    QListWidget *lstRooms;
+    QComboBox *Combo2;
+    QLineEdit *txtCreditCardNum;
+    QLineEdit *lblRate;
+    QPushButton *cmdSearch;
+    QPushButton *cmdSubmit;
+
+    qint32 m_reservation = 0;
+    // Set by each hand-over and cleared by the run it asks for, so that
+    // showing the screen again does not move the guest's rooms a second time.
+    bool m_assignPending = false;
+};

@@ -1,0 +1,296 @@
+#include "frmOut.h"
+
+#include "Module1.h"
+#include "Toolkit.h"
+#include "cServ.h"
+#include "frmMain.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString checkOutError = u"Check-out error."_s;
+
+// Places in twips, 15 to a pixel at the normal font size.
+struct Place
+{
+    QWidget *w;
+    int left, top, width, height;
+};
+
+struct BillLine
+{
+    QString description;
+    std::optional<Currency> amount; // none: it could not be priced
+};
+
+} // namespace
+
+frmOut::frmOut(QWidget *parent)
+    : ScreenBase(parent)
+{
+    setObjectName(u"frmOut"_s);
+    setWindowTitle(u"Check out"_s);
+    // White text on the screen's purple; boxes keep their own colours.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x66, 0x00, 0x66));
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    // Created in tab order.
+    txtRoomNum = new QLineEdit(this);
+    txtRoomNum->setObjectName(u"txtRoomNum"_s);
+    Label1 = makeCaption(u"&Room Number"_s, txtRoomNum);
+    Label1->setObjectName(u"Label1"_s);
+    Command1 = makeButton(u"Command1"_s, u"&Check out"_s);
+    Command1->setAccessibleDescription(u"Find the stay by its room number"_s);
+    txtDate = new QLineEdit(this);
+    txtDate->setObjectName(u"txtDate"_s);
+    Label3 = makeCaption(u"&Date:"_s, txtDate);
+    Label3->setObjectName(u"Label3"_s);
+    txtResNum = new QLineEdit(this);
+    txtResNum->setObjectName(u"txtResNum"_s);
+    Label2 = makeCaption(u"Reservation &Number:"_s, txtResNum);
+    Label2->setObjectName(u"Label2"_s);
+    Label2->setWordWrap(true);
+    Command2 = makeButton(u"Command2"_s, u"C&heck out"_s);
+    Command2->setAccessibleDescription(u"Find the stay by its reservation number"_s);
+
+    fg1 = new QTableWidget(0, 2, this);
+    fg1->setObjectName(u"fg1"_s);
+    fg1->setAccessibleName(u"Bill"_s);
+    fg1->setHorizontalHeaderLabels({u"Description"_s, u"Amount"_s});
+    fg1->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fg1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    fg1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    fg1->verticalHeader()->hide();
+    fg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fg1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fg1->setTabKeyNavigation(false);
+
+    lblTotal = new QLineEdit(this);
+    lblTotal->setObjectName(u"lblTotal"_s);
+    setFixed(lblTotal, true);
+    // On the window's colour, in the captions' colour.
+    QPalette onWindow = lblTotal->palette();
+    onWindow.setColor(QPalette::Text, onWindow.color(QPalette::WindowText));
+    lblTotal->setPalette(onWindow);
+    lblTotal->setAlignment(Qt::AlignRight);
+    Label4 = makeCaption(u"Total &Bill:"_s, lblTotal);
+    Label4->setObjectName(u"Label4"_s);
+    cmdPaid = makeButton(u"cmdPaid"_s, u"&Paid"_s);
+    cmdPaid->setEnabled(false);
+    cmdReturn = makeButton(u"cmdReturn"_s, u"Re&turn"_s);
+
+    placeControls();
+
+    // Enter in a look-up box runs its look-up; Paid is never a default.
+    connect(txtRoomNum, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+    connect(txtResNum, &QLineEdit::returnPressed, Command2, &QPushButton::click);
+    connect(Command1, &QPushButton::clicked, this, &frmOut::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmOut::Command2_Click);
+    connect(cmdPaid, &QPushButton::clicked, this, &frmOut::cmdPaid_Click);
+    connect(cmdReturn, &QPushButton::clicked, this, &frmOut::cmdReturn_Click);
+
+    txtDate->setText(Toolkit::dateText(QDate::currentDate()));
+}
+
+void frmOut::placeControls()
+{
+    const Place places[] = {
+        {Label1, 120, 120, 1095, 255},    {txtRoomNum, 1320, 120, 1575, 285},
+        {Command1, 3000, 120, 1095, 375}, {Label3, 4200, 120, 495, 255},
+        {txtDate, 4800, 120, 1695, 285},  {Label2, 120, 600, 1095, 495},
+        {txtResNum, 1320, 720, 1575, 285}, {Command2, 3000, 720, 1095, 375},
+        {fg1, 120, 1200, 3855, 1815},     {cmdPaid, 4080, 1920, 975, 495},
+        {cmdReturn, 5520, 3000, 975, 495}, {Label4, 120, 3240, 735, 255},
+        {lblTotal, 960, 3240, 1815, 255},
+    };
+    // The layout as drawn, grown evenly until every control has the room
+    // its text needs in the font in use, so that a larger font still reads.
+    double scale = 1.0;
+    for (const Place &pl : places) {
+        if (pl.w == fg1)
+            continue;
+        QSize need = pl.w->minimumSizeHint();
+        if (pl.w == Label2) // wraps onto its second line
+            need = QSize(pl.w->fontMetrics().horizontalAdvance(u"Reservation"_s),
+                         pl.w->heightForWidth(pl.w->fontMetrics().horizontalAdvance(u"Reservation"_s)));
+        scale = std::max({scale, need.width() * 15.0 / pl.width, need.height() * 15.0 / pl.height});
+    }
+    const auto px = [scale](int twips) { return int(std::ceil(twips * scale / 15.0)); };
+    for (const Place &pl : places)
+        pl.w->setGeometry(px(pl.left), px(pl.top), px(pl.width), px(pl.height));
+    setFixedSize(px(6630), px(3660));
+}
+
+void frmOut::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    cmdReturn_Click();
+}
+
+std::optional<QDate> frmOut::typedDeparture()
+{
+    const auto d = Toolkit::toDate(txtDate->text());
+    if (!d)
+        Toolkit::msgBox(u"The Date must be a date, as mm/dd/yyyy."_s, Toolkit::Exclamation, checkOutError);
+    return d;
+}
+
+void frmOut::Command1_Click()
+{
+    const auto room = Toolkit::wholeInt16(txtRoomNum->text());
+    if (!room) {
+        Toolkit::msgBox(u"The Room Number must be a whole number, at most 32767."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    const auto departure = typedDeparture();
+    if (!departure)
+        return;
+    cServ &server = Module1::server();
+    const qint32 reservation = server.resForRoom(*room);
+    if (!server.findRes(reservation)) {
+        Toolkit::msgBox(u"I'm sorry, that room does not seem to have been checked out.\r\n"
+                        u"Please recheck or consult manager."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    showBill(reservation, *departure);
+}
+
+void frmOut::Command2_Click()
+{
+    const auto number = Toolkit::wholeInt32(txtResNum->text());
+    if (!number) {
+        Toolkit::msgBox(u"The Reservation Number must be a whole number, at most 2147483647."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    const auto departure = typedDeparture();
+    if (!departure)
+        return;
+    if (!Module1::server().findRes(*number)) {
+        Toolkit::msgBox(u"Not a valid reservation. Please retry."_s, Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    showBill(*number, *departure);
+}
+
+void frmOut::showBill(qint32 reservation, const QDate &departure)
+{
+    cServ &server = Module1::server();
+    const QDate arrival = server.resDate();
+    if (server.resStatus() != 1) {
+        Toolkit::msgBox(u"There seems to be a problem. Those rooms or that \r\n"
+                        u"reservation were not checked in."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    const qint64 days = arrival.daysTo(departure);
+    if (days > 32767) {
+        Toolkit::msgBox(u"The Date is more than 32767 nights after the arrival on %1."_s.arg(
+                            Toolkit::dateText(arrival)),
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    const qint16 nights = qint16(std::max<qint64>(days, 1));
+
+    // Priced in full before anything is shown, so that a bill too large to
+    // compute exactly leaves the screen as it was.
+    std::vector<BillLine> lines;
+    QStringList unpriced;
+    Currency total;
+    try {
+        for (const qint16 room : server.resRooms()) {
+            BillLine line{u"Room "_s + QString::number(room), std::nullopt};
+            if (server.setType(server.typeFromRoom(room))) {
+                QString name, details;
+                Currency price;
+                server.typeInfo(name, details, price);
+                line.amount = price * nights;
+                total += *line.amount;
+            } else {
+                unpriced << u"room %1 has no room type, so no price"_s.arg(room);
+            }
+            lines.push_back(line);
+        }
+        QString description;
+        for (const qint32 id : server.getCharges()) {
+            bool found = true;
+            QDate when = QDate::currentDate();
+            Currency amount;
+            server.cInfo(id, found, description, when, amount);
+            if (found) {
+                lines.push_back({description, amount});
+                total += amount;
+            } else {
+                lines.push_back({u"Charge %1"_s.arg(id), std::nullopt});
+                unpriced << u"charge %1 no longer exists"_s.arg(id);
+            }
+        }
+    } catch (const std::overflow_error &) {
+        Toolkit::msgBox(u"This bill is too large to be computed exactly.\r\nPlease consult manager."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+
+    fg1->setRowCount(0);
+    for (const BillLine &line : lines) {
+        const int row = fg1->rowCount();
+        fg1->insertRow(row);
+        fg1->setItem(row, 0, new QTableWidgetItem(line.description));
+        auto *amount = new QTableWidgetItem(line.amount ? Toolkit::currencyText(*line.amount) : QString());
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        fg1->setItem(row, 1, amount);
+    }
+    if (!unpriced.isEmpty()) {
+        // A bill short of a line must not be taken as the whole bill.
+        lblTotal->clear();
+        cmdPaid->setEnabled(false);
+        m_billRes = 0;
+        Toolkit::msgBox(u"This bill is not complete: "_s + unpriced.join(u"; "_s)
+                            + u".\r\nPlease consult manager."_s,
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    lblTotal->setText(Toolkit::currencyText(total));
+    m_billRes = reservation;
+    cmdPaid->setEnabled(true);
+}
+
+void frmOut::cmdPaid_Click()
+{
+    if (Toolkit::msgBox(u"Have all charges been paid or accounted for?"_s,
+                        Toolkit::YesNo | Toolkit::Question, u"Pay check"_s)
+        != Toolkit::Yes)
+        return;
+    cServ &server = Module1::server();
+    if (!server.findRes(m_billRes)) {
+        Toolkit::msgBox(u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(m_billRes),
+                        Toolkit::Exclamation, checkOutError);
+        return;
+    }
+    server.resStatus(2);
+    Screen<frmOut>::unload();
+    Screen<frmMain>::get().show();
+}
+
+void frmOut::cmdReturn_Click()
+{
+    Screen<frmMain>::get().show();
+    Screen<frmOut>::unload();
+}
