@@ -128,6 +128,10 @@ void tst_out::billOfAStay()
         expected << u"Minibar = $12.50"_s << u"Refund, noisy room = -$10.00"_s;
     QCOMPARE(bill(), expected);
     QCOMPARE(total(), charges ? u"$527.50"_s : u"$525.00"_s);
+    // Heard with its caption.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(ctl<QLineEdit>(o, "lblTotal"));
+    QCOMPARE(heard->text(QAccessible::Name), u"Total Bill:"_s);
+    QCOMPARE(heard->text(QAccessible::Value), total());
     QVERIFY(paidEnabled());
     auto *g = ctl<QTableWidget>(o, "fg1");
     QVERIFY(g->item(0, 1)->textAlignment() & Qt::AlignRight);
