@@ -74,8 +74,11 @@ QLabel *ScreenBase::hintLine()
     if (!m_hintLine) {
         m_hintLine = new QLabel(this);
         m_hintLine->setObjectName(QStringLiteral("lblKeyHint"));
-        // Kept one line high when empty, so the screen does not jump.
-        m_hintLine->setMinimumHeight(m_hintLine->fontMetrics().lineSpacing());
+        // Kept as high as a line of hint when empty, so the screen does not
+        // jump; a label's line can be taller than the font's line spacing.
+        m_hintLine->setText(QStringLiteral("X"));
+        m_hintLine->setMinimumHeight(m_hintLine->sizeHint().height());
+        m_hintLine->clear();
     }
     return m_hintLine;
 }

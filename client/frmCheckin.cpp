@@ -1,6 +1,7 @@
 #include "frmCheckin.h"
 
 #include "ChoiceList.h"
+#include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -80,6 +81,7 @@ frmCheckin::frmCheckin(QWidget *parent)
     Combo2->setCurrentIndex(-1);
     txtCreditCardNum = new QLineEdit(this);
     txtCreditCardNum->setObjectName(u"txtCreditCardNum"_s);
+    txtCreditCardNum->setMaxLength(Limits::CreditCard.maxLength);
     lblRate = new QLineEdit(this);
     lblRate->setObjectName(u"lblRate"_s);
     setFixed(lblRate, true);

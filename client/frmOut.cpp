@@ -97,6 +97,8 @@ frmOut::frmOut(QWidget *parent)
     placeControls();
 
     // Enter in a look-up box runs its look-up; Paid is never a default.
+    setKeyHint(txtRoomNum, u"Enter checks out by room number."_s);
+    setKeyHint(txtResNum, u"Enter checks out by reservation number."_s);
     connect(txtRoomNum, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(txtResNum, &QLineEdit::returnPressed, Command2, &QPushButton::click);
     connect(Command1, &QPushButton::clicked, this, &frmOut::Command1_Click);

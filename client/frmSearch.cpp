@@ -1,5 +1,6 @@
 #include "frmSearch.h"
 
+#include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -27,24 +28,26 @@ frmSearch::frmSearch(QWidget *parent)
     auto *form = new QFormLayout(frame);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     // Created in tab order.
-    auto field = [&](const char *name, const QString &caption) {
+    auto field = [&](const char *name, const QString &caption, int maxLength = 0) {
         auto *e = new QLineEdit(frame);
         e->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
         form->addRow(makeCaption(caption, e), e);
+        // Every box here is a look-up box.
+        setKeyHint(e, u"Enter searches."_s);
         return e;
     };
     txtReservNo = field("txtReservNo", u"Reservation &Number"_s);
-    txtADate = field("txtADate", u"&Arrival Date (mm/dd/yyyy)"_s);
-    txtFirstName = field("txtFirstName", u"&First Name"_s);
-    txtLastName = field("txtLastName", u"&Last Name"_s);
-    txtAddress = field("txtAddress", u"Street A&ddress"_s);
-    txtPosCode = field("txtPosCode", u"&Postal Code"_s);
-    txtHPhone = field("txtHPhone", u"&Home Phone"_s);
-    txtBusPhone = field("txtBusPhone", u"&Business Number"_s);
-    txtEmail = field("txtEmail", u"E-&mail"_s);
-    txtCreditCardNum = field("txtCreditCardNum", u"&Credit Card Number"_s);
-    txtADate->setMaxLength(10);
-    txtPosCode->setMaxLength(7);
+    txtADate = field("txtADate", u"&Arrival Date (mm/dd/yyyy)"_s, 10);
+    txtFirstName = field("txtFirstName", u"&First Name"_s, Limits::FirstName.maxLength);
+    txtLastName = field("txtLastName", u"&Last Name"_s, Limits::LastName.maxLength);
+    txtAddress = field("txtAddress", u"Street A&ddress"_s, Limits::StreetAddress.maxLength);
+    txtPosCode = field("txtPosCode", u"&Postal Code"_s, 7);
+    txtHPhone = field("txtHPhone", u"&Home Phone"_s, Limits::HomePhone.maxLength);
+    txtBusPhone = field("txtBusPhone", u"&Business Number"_s, Limits::BusPhone.maxLength);
+    txtEmail = field("txtEmail", u"E-&mail"_s, Limits::Email.maxLength);
+    txtCreditCardNum = field("txtCreditCardNum", u"&Credit Card Number"_s, Limits::CreditCard.maxLength);
     txtReservNo->setMaximumWidth(fontMetrics().horizontalAdvance(u"00000000000000"_s));
     txtADate->setMaximumWidth(fontMetrics().horizontalAdvance(u"mm/dd/yyyy0000"_s));
     txtPosCode->setMaximumWidth(txtADate->maximumWidth());
@@ -59,6 +62,7 @@ frmSearch::frmSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
+    layout->addWidget(hintLine());
     setMinimumWidth(fontMetrics().horizontalAdvance(QString(60, u'x')));
 
     m_details = {{txtFirstName, u"FirstName"_s}, {txtLastName, u"LastName"_s},
@@ -66,12 +70,17 @@ frmSearch::frmSearch(QWidget *parent)
                  {txtHPhone, u"HomePhone"_s}, {txtBusPhone, u"BusPhone"_s},
                  {txtEmail, u"Email"_s}, {txtCreditCardNum, u"CreditCard"_s}};
 
-    // Every box here is a look-up box, so Enter in any of them searches.
     setDefaultButton(cmdSearch);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
     connect(Command1, &QPushButton::clicked, this, &frmSearch::Command1_Click);
 
     txtADate->setText(Toolkit::dateText(QDate::currentDate()));
+}
+
+void frmSearch::activated()
+{
+    // The number is the quickest way to a reservation.
+    txtReservNo->setFocus();
 }
 
 void frmSearch::closeEvent(QCloseEvent *event)

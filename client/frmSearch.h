@@ -19,6 +19,7 @@ public:
     bool cont = false;
 
 protected:
+    void activated() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
