@@ -43,6 +43,7 @@ private Q_SLOTS:
     void refusesAStayNotBooked_data();
     void refusesAStayNotBooked();
     void assignsOncePerHandOver();
+    void dateThatIsNone();
 
 private:
     frmCheckin *checkIn(qint32 res);
@@ -260,6 +261,22 @@ void tst_checkin::assignsOncePerHandOver()
     QCOMPARE(roomsOf(res), u"301"_s);
     QCOMPARE(listed(c), QStringList{u"301"_s});
     QCOMPARE(code(302), 0);
+}
+
+void tst_checkin::dateThatIsNone()
+{
+    f->server().changeAV(301, 3);
+    const qint32 res = stay({0, 3, 0, {301}});
+    frmCheckin &c = Screen<frmCheckin>::get();
+    c.handOver(res, Cust(), base, QDate());
+    c.show();
+
+    QCOMPARE(f->dialogs->asked.size(), 1u);
+    QVERIFY2(f->dialogs->asked[0].text.contains(u"Tentative Check-Out Date"_s), qPrintable(f->dialogs->asked[0].text));
+    QCOMPARE(roomsOf(res), u"301"_s);
+    QCOMPARE(code(302), 0);
+    QCOMPARE(listed(&c), QStringList());
+    QVERIFY(!ctl<QPushButton>(&c, "cmdSubmit")->isEnabled());
 }
 
 OSTREL_TEST_MAIN(tst_checkin)
