@@ -1,6 +1,7 @@
 #include "frmOut.h"
 
 #include "Module1.h"
+#include "TwipLayout.h"
 #include "Toolkit.h"
 #include "cServ.h"
 #include "frmMain.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -21,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString checkOutError = u"Check-out error."_s;
-
-// Places in twips, 15 to a pixel at the normal font size.
-struct Place
-{
-    QWidget *w;
-    int left, top, width, height;
-};
 
 struct BillLine
 {
@@ -111,31 +104,21 @@ frmOut::frmOut(QWidget *parent)
 
 void frmOut::placeControls()
 {
-    const Place places[] = {
-        {Label1, 120, 120, 1095, 255},    {txtRoomNum, 1320, 120, 1575, 285},
-        {Command1, 3000, 120, 1095, 375}, {Label3, 4200, 120, 495, 255},
-        {txtDate, 4800, 120, 1695, 285},  {Label2, 120, 600, 1095, 495},
-        {txtResNum, 1320, 720, 1575, 285}, {Command2, 3000, 720, 1095, 375},
-        {fg1, 120, 1200, 3855, 1815},     {cmdPaid, 4080, 1920, 975, 495},
-        {cmdReturn, 5520, 3000, 975, 495}, {Label4, 120, 3240, 735, 255},
-        {lblTotal, 960, 3240, 1815, 255},
-    };
-    // The layout as drawn, grown evenly until every control has the room
-    // its text needs in the font in use, so that a larger font still reads.
-    double scale = 1.0;
-    for (const Place &pl : places) {
-        if (pl.w == fg1)
-            continue;
-        QSize need = pl.w->minimumSizeHint();
-        if (pl.w == Label2) // wraps onto its second line
-            need = QSize(pl.w->fontMetrics().horizontalAdvance(u"Reservation"_s),
-                         pl.w->heightForWidth(pl.w->fontMetrics().horizontalAdvance(u"Reservation"_s)));
-        scale = std::max({scale, need.width() * 15.0 / pl.width, need.height() * 15.0 / pl.height});
-    }
-    const auto px = [scale](int twips) { return int(std::ceil(twips * scale / 15.0)); };
-    for (const Place &pl : places)
-        pl.w->setGeometry(px(pl.left), px(pl.top), px(pl.width), px(pl.height));
-    setFixedSize(px(6630), px(3660));
+    auto *place = new TwipLayout(this, QSize(6630, 3660));
+    place->add(Label1, QRect(120, 120, 1095, 255));
+    place->add(txtRoomNum, QRect(1320, 120, 1575, 285));
+    place->add(Command1, QRect(3000, 120, 1095, 375));
+    place->add(Label3, QRect(4200, 120, 495, 255));
+    place->add(txtDate, QRect(4800, 120, 1695, 285));
+    place->add(Label2, QRect(120, 600, 1095, 495));
+    place->add(txtResNum, QRect(1320, 720, 1575, 285));
+    place->add(Command2, QRect(3000, 720, 1095, 375));
+    place->add(fg1, QRect(120, 1200, 3855, 1815));
+    place->add(cmdPaid, QRect(4080, 1920, 975, 495));
+    place->add(cmdReturn, QRect(5520, 3000, 975, 495));
+    place->add(Label4, QRect(120, 3240, 735, 255));
+    place->add(lblTotal, QRect(960, 3240, 1815, 255));
+    place->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmOut::closeEvent(QCloseEvent *event)
