@@ -194,40 +194,20 @@ inline void doubleClick(QWidget *w, QPoint pos = QPoint())
     QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
 }
 
-// The customer screen, reached as the clerk reaches it: from the main menu.
-inline frmGuest *openGuest()
+// A screen reached as the clerk reaches it: its button on the main menu.
+template <class T>
+T *openFromMenu(const char *button)
 {
     frmMain &m = Screen<frmMain>::get();
     m.show();
-    click(ctl<QPushButton>(&m, "cmdRes"));
-    return Screen<frmGuest>::loaded();
+    click(ctl<QPushButton>(&m, button));
+    return Screen<T>::loaded();
 }
 
-// The room administration screen, reached from the main menu.
-inline frmRoomAdmin *openRoomAdmin()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdAdmin"));
-    return Screen<frmRoomAdmin>::loaded();
-}
-
-// The check-in search and the check-out screen, from the main menu.
-inline frmSearch *openSearch()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdCheck"));
-    return Screen<frmSearch>::loaded();
-}
-
-inline frmOut *openOut()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdOut"));
-    return Screen<frmOut>::loaded();
-}
+inline frmGuest *openGuest() { return openFromMenu<frmGuest>("cmdRes"); }
+inline frmRoomAdmin *openRoomAdmin() { return openFromMenu<frmRoomAdmin>("cmdAdmin"); }
+inline frmSearch *openSearch() { return openFromMenu<frmSearch>("cmdCheck"); }
+inline frmOut *openOut() { return openFromMenu<frmOut>("cmdOut"); }
 
 inline QString accessibleName(QWidget *w)
 {
