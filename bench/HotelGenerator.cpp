@@ -159,8 +159,15 @@ private:
                                       ? QStringLiteral("%1.%2%3@%4").arg(first.toLower(), last.toLower())
                                             .arg(n % 1000).arg(domains[int(m_rng.below(3))])
                                       : QString();
-            rows.add({n, first, last, initial, Names::street(m_rng), apt, city, Names::postalCode(m_rng),
-                      province, Names::phone(m_rng), bus, fax, email, Names::cardNumber(m_rng)});
+            const QString street = Names::street(m_rng);
+            const QString postalCode = Names::postalCode(m_rng);
+            const QString home = Names::phone(m_rng);
+            // Card numbers are stored sealed with a desk's key, with random
+            // nonces; the generated hotel holds none, so that a seed always
+            // gives the same file. Drawn all the same, to keep the rest.
+            Names::cardNumber(m_rng);
+            rows.add({n, first, last, initial, street, apt, city, postalCode, province, home, bus, fax,
+                      email, QStringLiteral(""), QStringLiteral("")});
             if (n % 500000 == 0)
                 tell(QStringLiteral("%1 customers").arg(n));
         }

@@ -51,10 +51,12 @@ public:
     // Runs a query with bound values and returns its rows.
     QueryResult select(const QString &sql, const QVariantList &binds = {});
 
+    // Runs a step of opening, such as a schema upgrade; its failure names
+    // this location (and stays busy when it was).
+    void schemaStep(const std::function<void()> &step);
+
 private:
     void create(QSqlDatabase &db);
-    // Runs a schema step; its failure names this location.
-    void schemaStep(const std::function<void()> &step);
     QSqlQuery run(const QString &sql, const QVariantList &binds);
     DbError failure(const QSqlError &error) const;
     static QString busyAtOpen();

@@ -1,12 +1,27 @@
 #include "cServ.h"
 
+#include "CardVault.h"
 #include "Criterion.h"
+#include "DbError.h"
+#include "Limits.h"
+#include "Notifier.h"
 #include "Schema.h"
 #include "TableCursor.h"
+#include "Values.h"
 
 namespace {
-enum { CustNum };
+enum { CustNum, CreditCard = 13, CardHash = 14 };
+// The record's texts before the card, which is stored sealed.
+constexpr int PlainTexts = 12;
 } // namespace
+
+std::optional<QString> cServ::currentCard() const
+{
+    const QString sealed = m_customers->text(CreditCard);
+    if (sealed.isEmpty())
+        return sealed;
+    return m_cards->open(sealed, m_customers->int32(CustNum));
+}
 
 Cust cServ::cRecord()
 {
@@ -14,9 +29,19 @@ Cust cServ::cRecord()
     if (!m_customers->onRow())
         return c;
     c.ID(m_customers->int32(CustNum));
-    int column = 1; // texts follow the number, in record order
-    for (const Cust::Text &t : Cust::texts())
-        (c.*t.set)(m_customers->text(column++));
+    for (int i = 0; i < PlainTexts; ++i) // texts follow the number, in record order
+        (c.*Cust::texts()[i].set)(m_customers->text(i + 1));
+    if (const auto card = currentCard()) {
+        c.Credit(*card);
+    } else if (!m_cardNoticeGiven) {
+        // Once per session is enough to explain the empty card boxes.
+        m_cardNoticeGiven = true;
+        Notifier::message(QStringLiteral("Card numbers cannot be shown or stored: %1. "
+                                         "Everything else works as usual.")
+                              .arg(m_cards->hasKey() ? QStringLiteral("a stored card number does not "
+                                                                      "open with this hotel's card key")
+                                                     : m_cards->problem()));
+    }
     return c;
 }
 
@@ -25,9 +50,35 @@ void cServ::cRecord(const Cust &c)
     m_writeOk = false;
     if (!m_customers->onRow())
         return;
-    int column = 1;
-    for (const Cust::Text &t : Cust::texts())
-        m_customers->setField(column++, (c.*t.get)());
+    const QString card = c.Credit();
+    if (const auto bad = unstorableCharacter(card))
+        throw DbError(QStringLiteral("The %1 cannot hold %2; nothing was stored.")
+                          .arg(QLatin1String(Limits::CreditCard.words), *bad));
+    // Held to its limit here: the column holds the sealed form.
+    const qsizetype length = card.toUcs4().size();
+    if (length > Limits::CreditCard.maxLength)
+        throw DbError(QStringLiteral("The %1 can be at most %2 characters long; this one has %3.")
+                          .arg(QLatin1String(Limits::CreditCard.words))
+                          .arg(Limits::CreditCard.maxLength)
+                          .arg(length));
+    // A card that cannot be opened read as empty: left empty, it stays as
+    // stored rather than being erased by a clerk who never saw it.
+    const std::optional<QString> stored = currentCard();
+    const bool keepCard = stored ? *stored == card && !m_customers->field(CreditCard).isNull()
+                                 : card.isEmpty();
+    if (!stored && !keepCard)
+        throw DbError(QStringLiteral("Cannot store the card number: %1; nothing was stored")
+                          .arg(m_cards->hasKey() ? QStringLiteral("the stored one does not open with "
+                                                                  "this hotel's card key")
+                                                 : m_cards->problem()));
+    const QString sealed = keepCard || card.isEmpty() ? QString() : m_cards->seal(card, m_customers->int32(CustNum));
+    const QString hash = keepCard || card.isEmpty() ? QString() : m_cards->hash(card);
+    for (int i = 0; i < PlainTexts; ++i)
+        m_customers->setField(i + 1, (c.*Cust::texts()[i].get)());
+    if (!keepCard) {
+        m_customers->setField(CreditCard, sealed);
+        m_customers->setField(CardHash, hash);
+    }
     m_customers->update();
     m_writeOk = true;
 }
@@ -51,7 +102,18 @@ void cServ::deleteGuest()
 
 bool cServ::findGuest(const QString &search, const bool &cont)
 {
-    Criterion::parse(search, Schema::customers()); // a bad one throws before anything moves
+    // A bad criterion throws before anything moves.
+    Criterion criterion = Criterion::parse(search, Schema::customers());
+    if (criterion.column() == CreditCard) {
+        // Only the hash of a whole number can be compared.
+        if (criterion.isLike())
+            throw DbError(QStringLiteral("Cannot use the search criterion \"%1\": card numbers are kept "
+                                         "encrypted, so a card is found only by its whole number, with =")
+                              .arg(search));
+        const QString card = criterion.value().toString();
+        criterion = Criterion::equal(Schema::customers(), CardHash,
+                                     card.isEmpty() ? QString() : m_cards->hash(card));
+    }
     if (m_customers->isEmpty())
         return false;
     if (cont) {
@@ -61,6 +123,6 @@ bool cServ::findGuest(const QString &search, const bool &cont)
     } else {
         m_customers->moveFirst();
     }
-    m_customers->find(search);
+    m_customers->find(criterion);
     return !m_customers->eof();
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -61,6 +62,13 @@ public:
     // A pattern match with '%' for any ending and '\' escaping, against a
     // bound text.
     virtual QString likeMatch(const QString &column) const = 0;
+
+    // Statements after which the engine overwrites what it deletes, so
+    // that values an upgrade replaces leave no trace in the file.
+    virtual QStringList eraseDeleted() const = 0;
+    // Statements that give table `to` the key counter of table `from`, so
+    // that a rebuilt table never hands out a key the old one gave.
+    virtual QStringList carryKeyCounter(const QString &from, const QString &to) const = 0;
 
     // The day a stay ends: dateBegin plus Length days, as an expression over
     // Reservations. The availability index is built on exactly this text.

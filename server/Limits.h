@@ -25,6 +25,7 @@ inline constexpr TextLimit HomePhone{"HomePhone", "home phone number", 30};
 inline constexpr TextLimit BusPhone{"BusPhone", "business phone number", 30};
 inline constexpr TextLimit Fax{"Fax", "fax number", 30};
 inline constexpr TextLimit Email{"Email", "e-mail address", 100};
+// Stored sealed, in a longer column; the server holds the number to this.
 inline constexpr TextLimit CreditCard{"CreditCard", "credit card number", 30};
 
 inline constexpr TextLimit TypeName{"TypeName", "room type name", 50};

@@ -1,6 +1,5 @@
 #include "Schema.h"
 
-#include "Backups.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -26,10 +25,15 @@ ColumnDef text(const TextLimit &limit)
     return {QLatin1String(limit.column), ColType::Text, limit.maxLength, QLatin1String(limit.words)};
 }
 
+constexpr TextLimit SealedCard{"CreditCard", "credit card number", 255};
+constexpr TextLimit CardHash{"CardHash", "credit card number's search key", 64};
+
 ColumnDef col(const char *name, ColType type)
 {
     return {QLatin1String(name), type, 0, {}};
 }
+
+} // namespace
 
 QString createTable(const TableDef &t, const Dialect &dialect)
 {
@@ -46,8 +50,6 @@ QString createTable(const TableDef &t, const Dialect &dialect)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
 }
 
-} // namespace
-
 const TableDef &customers()
 {
     static const TableDef t{QStringLiteral("Customers"),
@@ -56,7 +58,10 @@ const TableDef &customers()
                              text(Limits::StreetAddress), text(Limits::AptNumber),
                              text(Limits::City), text(Limits::PCode), text(Limits::Province),
                              text(Limits::HomePhone), text(Limits::BusPhone), text(Limits::Fax),
-                             text(Limits::Email), text(Limits::CreditCard)},
+                             text(Limits::Email),
+                             // Sealed (see CardVault); the number itself is
+                             // held to Limits::CreditCard before sealing.
+                             text(SealedCard), text(CardHash)},
                             0, true};
     return t;
 }
@@ -107,6 +112,37 @@ const TableDef &charges()
     return t;
 }
 
+QStringList customerIndexes()
+{
+    // The lookups the desk makes. Customer finds run on these columns; a
+    // card is found by its hash.
+    QStringList statements;
+    for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
+                          "BusPhone", "Email", "CardHash"})
+        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%1)").arg(QLatin1String(c));
+    return statements;
+}
+
+QString guestsView()
+{
+    // Guests: every customer who has made a reservation, with how many.
+    return QStringLiteral(
+        "CREATE VIEW qryGuests AS "
+        "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
+        "COUNT(r.ResNumber) AS NumberOfReservations "
+        "FROM Customers c JOIN Reservations r ON r.custID = c.CustNum "
+        "GROUP BY c.CustNum, c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone "
+        "ORDER BY c.LastName, c.FirstName, c.CustNum");
+}
+
+QString cardKeyTable()
+{
+    // At most one row: the fingerprint of the key this hotel's cards are
+    // sealed with.
+    return QStringLiteral("CREATE TABLE CardKey (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
+                          "fingerprint TEXT NOT NULL)");
+}
+
 void create(Connection &db)
 {
     const Dialect &d = db.dialect();
@@ -114,10 +150,7 @@ void create(Connection &db)
     for (const TableDef *t : {&customers(), &reservations(), &rentals(), &rooms(), &roomTypes(), &charges()})
         statements << createTable(*t, d);
 
-    // The lookups the desk makes. Customer finds run on these columns.
-    for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
-                          "BusPhone", "Email", "CreditCard"})
-        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%1)").arg(QLatin1String(c));
+    statements << customerIndexes();
     statements
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
         // Availability looks for stays that end after a day: with years of
@@ -129,14 +162,7 @@ void create(Connection &db)
         << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
         << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)");
 
-    // Guests: every customer who has made a reservation, with how many.
-    statements << QStringLiteral(
-        "CREATE VIEW qryGuests AS "
-        "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
-        "COUNT(r.ResNumber) AS NumberOfReservations "
-        "FROM Customers c JOIN Reservations r ON r.custID = c.CustNum "
-        "GROUP BY c.CustNum, c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone "
-        "ORDER BY c.LastName, c.FirstName, c.CustNum");
+    statements << guestsView();
     // Revenue of paid stays: one "Rooms" item per stay (its rooms at their
     // type's nightly price for its nights, as the bill counts them) on the
     // arrival date, and one "Charge" item per charge on its own date.
@@ -151,7 +177,8 @@ void create(Connection &db)
         "SELECT c.ChargeDate, c.Amount, c.ChargeID, 'Charge' "
         "FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2");
 
-    statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)");
+    statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)")
+               << cardKeyTable();
 
     Transaction tx(db);
     for (const QString &s : statements)
@@ -160,7 +187,7 @@ void create(Connection &db)
     tx.commit();
 }
 
-void verify(Connection &db)
+int verify(Connection &db)
 {
     QueryResult r;
     try {
@@ -179,10 +206,7 @@ void verify(Connection &db)
                           .arg(version).arg(Version));
     if (version < 1)
         throw DbError(QStringLiteral("it is not a hotel database (schema %1)").arg(version));
-    // An older file is upgraded here, after a copy of it as it was; the copy
-    // comes first, as the engine makes none inside a transaction.
-    if (version < Version)
-        Backups::beforeUpgrade(db, version);
+    return version;
 }
 
 } // namespace Schema

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
+class CardVault;
 class Connection;
+class Dialect;
 
 // Column types as the hotel tables declare them. Dates carry no time of day;
 // money is exact (see Currency).
@@ -33,8 +36,9 @@ struct TableDef
 
 namespace Schema {
 
-// Recorded in the file; a file with a higher version is refused.
-constexpr int Version = 1;
+// Recorded in the file; a file with a higher version is refused, one with a
+// lower version is brought up to this one by upgrade().
+constexpr int Version = 2;
 
 const TableDef &customers();
 const TableDef &reservations();
@@ -45,7 +49,25 @@ const TableDef &charges();
 
 // Writes the whole schema into an empty database, all or nothing.
 void create(Connection &db);
-// Throws unless the database holds a hotel schema this code can use.
-void verify(Connection &db);
+// The database's schema version; throws unless it holds a hotel schema of
+// a version this code reads or upgrades.
+int verify(Connection &db);
+
+// Brings a database of an older version to Version, all or nothing. The
+// card numbers of version 1 are sealed with `cards`, which must hold a key,
+// and the plain numbers are erased from the file.
+void upgrade(Connection &db, const CardVault &cards);
+// The fingerprint of the key the hotel's cards are sealed with; empty when
+// none is recorded yet.
+QString cardKey(Connection &db);
+// Records `fingerprint` unless one is recorded already; returns the one
+// recorded now.
+QString recordCardKey(Connection &db, const QString &fingerprint);
+
+// Pieces shared by creation and upgrades.
+QString createTable(const TableDef &t, const Dialect &dialect);
+QStringList customerIndexes();
+QString guestsView();
+QString cardKeyTable();
 
 } // namespace Schema

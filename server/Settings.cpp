@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -24,6 +25,15 @@ QString defaultLocation()
 QString databaseLocation()
 {
     return value("database/location");
+}
+
+QString cardKeyLocation()
+{
+    QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));
+    const QString configured = s.value(QStringLiteral("cards/keyFile")).toString();
+    if (!configured.isEmpty())
+        return configured;
+    return QFileInfo(s.fileName()).absolutePath() + QStringLiteral("/ostrel-cards.key");
 }
 
 QString reportsLocation()

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The two location settings, stored with QSettings under organisation
+// The location settings, stored with QSettings under organisation
 // "Brevanne", application "ostrel". They are independent of each other.
 namespace Settings {
 
@@ -14,5 +14,9 @@ QUILLON_EXPORT QString databaseLocation();
 QUILLON_EXPORT QString reportsLocation();
 // Both default to hotel.db in the user's data directory.
 QUILLON_EXPORT QString defaultLocation();
+// Key "cards/keyFile": the key the card numbers are encrypted with, which
+// every desk of one hotel must share. Defaults to ostrel-cards.key beside
+// the settings file.
+QUILLON_EXPORT QString cardKeyLocation();
 
 } // namespace Settings

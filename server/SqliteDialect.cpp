@@ -1,18 +1,12 @@
 #include "Dialect.h"
 #include "DbError.h"
+#include "PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,48 +49,15 @@ public:
             throw DbError(cannotOpen(location, QStringLiteral("the directory %1 does not exist")
                                                    .arg(info.absolutePath())));
         // In the same directory, so that the rename into place is atomic.
-        // Mode 0600 on the open itself: the file will hold card numbers and
-        // must never be readable by others, not even for a moment; the
-        // engine gives its journal and WAL files the same mode.
-        for (int attempt = 0;; ++attempt) {
-            const QString building = QStringLiteral("%1.new-%2").arg(
-                location, QString::number(QRandomGenerator::system()->generate64(), 36));
-            const int fd = ::open(QFile::encodeName(building).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-            if (fd >= 0) {
-                ::close(fd);
-                return building;
-            }
-            if (errno != EEXIST || attempt == 10)
-                throw DbError(cannotOpen(location, qt_error_string(errno)));
-        }
+        // The engine gives its journal and WAL files the database's mode.
+        return PrivateFile::createBeside(location, cannotOpen(location, QStringLiteral("cannot create it")));
     }
 
     void finishCreating(const QString &building, const QString &location) const override
     {
-        const QByteArray from = QFile::encodeName(building);
-        const QByteArray to = QFile::encodeName(location);
         // Replace only what needsCreating() counts as nothing; never a
         // database another desk has just put there.
-        const QFileInfo there(location);
-        int rc = 0;
-        if (there.exists() && there.size() == 0)
-            rc = ::rename(from.constData(), to.constData());
-        else
-            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (rc != 0) {
-            const int error = errno;
-            abandonCreating(building);
-            if (error != EEXIST)
-                throw DbError(cannotOpen(location, qt_error_string(error)));
-            return;
-        }
-        // The rename itself must survive a power cut, not only the rows.
-        const int dir = ::open(QFile::encodeName(there.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        PrivateFile::publish(building, location, true, cannotOpen(location, QStringLiteral("cannot create it")));
     }
 
     void abandonCreating(const QString &building) const override
@@ -163,6 +124,18 @@ public:
     QString likeMatch(const QString &column) const override
     {
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, placeholder(ColType::Text));
+    }
+
+    QStringList eraseDeleted() const override
+    {
+        return {QStringLiteral("PRAGMA secure_delete = ON")};
+    }
+
+    QStringList carryKeyCounter(const QString &from, const QString &to) const override
+    {
+        return {QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(to),
+                QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
+                               "SELECT '%1', seq FROM sqlite_sequence WHERE name = '%2'").arg(to, from)};
     }
 
     QString stayEnd() const override

@@ -8,8 +8,10 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class CardVault;
 class Connection;
 class DeskLock;
 class TableCursor;
@@ -30,10 +32,16 @@ class QUILLON_EXPORT cServ
 {
 public:
     // Opens the configured database location (see Settings.h), creating a
-    // new hotel database there if the file does not exist yet.
+    // new hotel database there if the file does not exist yet, and reads the
+    // configured card key, creating one if neither it nor a card sealed
+    // with another key exists yet. A database of an older version is
+    // upgraded. Without the hotel's card key everything opens but card
+    // numbers: they read as empty, and cannot be stored or searched.
     cServ();
-    // Opens the given location; for tests and tools.
+    // Opens the given location, and the given card key file; for tests and
+    // tools.
     explicit cServ(const QString &location);
+    cServ(const QString &location, const QString &cardKeyFile);
     ~cServ();
 
     cServ(const cServ &) = delete;
@@ -41,6 +49,9 @@ public:
 
     // The location this object opened.
     QString location() const;
+    // Why card numbers cannot be read or stored, in a clerk's words; empty
+    // when they can.
+    QString cardKeyProblem() const;
 
     // --- Reservations. Current reservation: moved by newRes and findRes only.
 
@@ -92,9 +103,11 @@ public:
 
     // A new record holding the current customer; a default one with none.
     Cust cRecord();
-    // Stores the thirteen texts of c (not its ID) into the current customer.
-    // With no current customer stores nothing and raises nothing. Sets
-    // WriteSuccessful: true exactly when the row was stored.
+    // Stores the thirteen texts of c (not its ID) into the current customer,
+    // the card number encrypted. With no current customer stores nothing and
+    // raises nothing. Sets WriteSuccessful: true exactly when the row was
+    // stored. Without the card key a card number read as empty stays as
+    // stored; a new one is refused.
     void cRecord(const Cust &c);
     bool WriteSuccessful() const;
     // Adds an empty customer, leaves it current and returns its number.
@@ -105,7 +118,8 @@ public:
     // from the first customer, or with `cont` from the one after the current
     // customer. True when a match is now current; false leaves none (an empty
     // table is left as it is). A criterion that does not parse, or names no
-    // Customers column, throws and moves nothing.
+    // Customers column, throws and moves nothing; so does "like" on
+    // CreditCard, as card numbers are kept encrypted and found only whole.
     bool findGuest(const QString &search, const bool &cont);
 
     // --- Charges. Current charge: moved by every operation here but getCharges.
@@ -175,10 +189,14 @@ public:
     void NewCleanDay();
 
 private:
-    void open(const QString &location);
+    void open(const QString &location, const QString &cardKeyFile);
+    // The current customer's card; nullopt when it cannot be opened.
+    std::optional<QString> currentCard() const;
 
     std::unique_ptr<DeskLock> m_inUse; // released last
     std::unique_ptr<Connection> m_db;
+    std::unique_ptr<CardVault> m_cards;
+    bool m_cardNoticeGiven = false;
     std::unique_ptr<TableCursor> m_customers;
     std::unique_ptr<TableCursor> m_reservations;
     std::unique_ptr<TableCursor> m_charges;

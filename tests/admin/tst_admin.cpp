@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QTextStream>
 #include <QtTest>
 
@@ -18,6 +20,9 @@ using namespace Qt::StringLiterals;
 class TestAdmin : public QObject
 {
     Q_OBJECT
+
+    // Settings, and the card key made beside them, stay out of the user's.
+    QTemporaryDir m_config;
 
 private:
     struct Ran
@@ -78,6 +83,11 @@ private:
     static QString backupsFolder(const HotelFixture &f) { return QDir(f.dirPath()).filePath(u"backups"_s); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
+
     void backupThenRestoreGivesTheSameRows()
     {
         HotelFixture f;
@@ -167,7 +177,7 @@ private Q_SLOTS:
         sampleHotel(f);
         const Ran r = admin({u"-d"_s, f.path(), u"check"_s});
         QCOMPARE(r.code, Admin::Success);
-        QVERIFY2(r.out.contains(u"Integrity: ok\nSchema version: 1\n"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"Integrity: ok\nSchema version: %1\n"_s.arg(Schema::Version)), qPrintable(r.out));
         QVERIFY2(r.out.contains(u"\nRooms: 22\n"_s), qPrintable(r.out));
         QVERIFY2(r.out.contains(u"\nRoomTypes: 4\n"_s), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
@@ -240,6 +250,9 @@ private Q_SLOTS:
         QFETCH(QString, said);
         HotelFixture f;
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(OSTREL_ADMIN), QStringList{u"--database"_s, f.path()} + arguments);
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

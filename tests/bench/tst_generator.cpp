@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toLongLong(), h.charges);
 
         // The server opens it.
-        cServ s(path);
+        cServ s(path, dir.filePath(QStringLiteral("cards.key")));
         QVERIFY(s.findGuest(QStringLiteral("LastName like 'Sm*'"), false));
         QCOMPARE(s.allTypes().size(), size_t(30));
     }

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,6 +90,8 @@ public:
         if (!m_dir.isValid())
             qFatal("no temporary directory");
         Module1::setDatabaseLocation(path());
+        // Settings, and the card key beside them, stay in this run's folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         auto d = std::make_unique<ScriptedDialogs>();
         dialogs = d.get();
         Toolkit::setDialogs(std::move(d));

@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "Limits.h"
 #include "Schema.h"
 #include "frmGuest.h"
 #include "frmMain.h"
@@ -153,7 +154,10 @@ void tst_guest::boxesStopAtTheirColumnsLimit()
     const TableDef &table = Schema::customers();
     QStringList expected;
     for (int i = 0; i < 13; ++i) {
-        const int limit = table.columns.at(table.indexOf(QLatin1String(columns[i]))).maxLength;
+        // The card column holds the number sealed; the number itself is held
+        // to its own limit.
+        const int limit = i == 12 ? Limits::CreditCard.maxLength
+                                  : table.columns.at(table.indexOf(QLatin1String(columns[i]))).maxLength;
         QVERIFY(limit > 0);
         const QString tooLong = QString(limit + 10, QChar(u'a' + i));
         QTest::keyClicks(ctl<QLineEdit>(g, boxes[i]), tooLong);

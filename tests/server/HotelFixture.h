@@ -15,9 +15,11 @@ public:
 
     QString path() const { return m_dir.filePath(QStringLiteral("hotel.db")); }
     QString dirPath() const { return m_dir.path(); }
+    // The card key of this hotel, made on first use.
+    QString keyPath() const { return m_dir.filePath(QStringLiteral("cards.key")); }
 
     // A server over this fixture's database (created on first use).
-    std::unique_ptr<cServ> open() const { return std::make_unique<cServ>(path()); }
+    std::unique_ptr<cServ> open() const { return std::make_unique<cServ>(path(), keyPath()); }
 
 private:
     QTemporaryDir m_dir;

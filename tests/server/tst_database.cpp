@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "Schema.h"
 #include "SqlPeek.h"
 
 #include <QDir>
@@ -73,11 +74,11 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777,
                  QFile::ReadUser | QFile::WriteUser);
         SqlPeek peek(f.path());
-        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), 1);
+        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), Schema::Version);
         const QVariantList tables = peek.column(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
             "AND name NOT LIKE 'sqlite%' ORDER BY name"));
-        QCOMPARE(tables, (QVariantList{QStringLiteral("Charges"), QStringLiteral("Customers"),
+        QCOMPARE(tables, (QVariantList{QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
                                        QStringLiteral("Rentals"), QStringLiteral("Reservations"),
                                        QStringLiteral("RoomTypes"), QStringLiteral("Rooms"),
                                        QStringLiteral("SchemaVersion"), QStringLiteral("qryGuests"),
@@ -111,7 +112,8 @@ private Q_SLOTS:
         QVERIFY2(events.contains(QStringLiteral("moved:hotel.db")), qPrintable(events.join(u' ')));
         QVERIFY(events.contains(QStringLiteral("create:hotel.db-journal")));
         QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
-        QCOMPARE(QDir(f.dirPath()).entryList(QDir::Files), QStringList{QStringLiteral("hotel.db")});
+        QCOMPARE(QDir(f.dirPath()).entryList({QStringLiteral("hotel.db*")}, QDir::Files),
+                 QStringList{QStringLiteral("hotel.db")});
     }
 
     void interruptedCreationThenNormalStart_data()
@@ -235,7 +237,7 @@ private Q_SLOTS:
             SqlPeek(location).exec(QStringLiteral("CREATE TABLE Recipes (name TEXT)"));
         } else if (kind == QLatin1String("newer")) {
             f.open();
-            SqlPeek(location).exec(QStringLiteral("UPDATE SchemaVersion SET version = 2"));
+            SqlPeek(location).exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Schema::Version + 1});
         }
         const QByteArray before = QFile::exists(location) && QFileInfo(location).isFile()
                                       ? [&] { QFile r(location); r.open(QIODevice::ReadOnly); return r.readAll(); }()

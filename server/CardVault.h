@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Card numbers at rest. Each is sealed (authenticated encryption, bound to
+// its customer's number) with a key that the desks of one hotel share
+// through a key file; a keyed hash beside it lets a whole number be found
+// without opening every card. The key file holds one line, the key in hex,
+// and is private to its owner.
+//
+// Without a usable key the vault still answers: nothing can be sealed or
+// opened, and problem() says why in a clerk's words.
+class CardVault
+{
+public:
+    // Reads the key in `keyFile`. When there is no such file and
+    // `mayCreate`, makes a new key there, owner-only from its creation.
+    CardVault(const QString &keyFile, bool mayCreate);
+    ~CardVault();
+
+    CardVault(const CardVault &) = delete;
+    CardVault &operator=(const CardVault &) = delete;
+
+    bool hasKey() const { return m_problem.isEmpty(); }
+    QString problem() const { return m_problem; }
+    // Takes the key out of use, for instance because the hotel's cards were
+    // sealed with another one.
+    void withdraw(const QString &why);
+
+    // Identifies the key without revealing it; recorded in the database.
+    QString fingerprint() const;
+
+    // Both need hasKey(). `owner` is the customer's number.
+    QString seal(const QString &card, qint32 owner) const;
+    QString hash(const QString &card) const;
+    // The card, or nullopt without a key or when `sealed` was not sealed
+    // with this key for this owner.
+    std::optional<QString> open(const QString &sealed, qint32 owner) const;
+
+private:
+    void load(const QString &keyFile, bool mayCreate);
+    QByteArray subkey(quint64 id) const;
+
+    QByteArray m_key;
+    QString m_problem;
+};

@@ -1,0 +1,114 @@
+#include "Schema.h"
+
+#include "Backups.h"
+#include "CardVault.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Transaction.h"
+
+#include <QFile>
+
+namespace Schema {
+
+namespace {
+
+enum { CreditCard = 13 };
+
+// Version 2 keeps card numbers sealed. The Customers table is rebuilt (its
+// card column's limit changes), the numbers are sealed into the new one,
+// and the old rows, with their plain numbers, are erased as they go.
+void sealCardNumbers(Connection &db, const CardVault &cards)
+{
+    const Dialect &d = db.dialect();
+    const TableDef &t = customers();
+    TableDef rebuilt = t;
+    rebuilt.name = QStringLiteral("Customers_sealed");
+
+    QStringList kept;
+    for (int i = 0; i < CreditCard; ++i)
+        kept << t.columns[i].name;
+    const QString names = kept.join(QStringLiteral(", "));
+
+    db.exec(createTable(rebuilt, d));
+    // Plain numbers never enter the new table: an empty card stays empty,
+    // the others are filled in sealed below.
+    db.exec(QStringLiteral("INSERT INTO %1 (%2, CreditCard, CardHash) SELECT %2, "
+                           "CASE WHEN CreditCard IS NULL THEN NULL ELSE '' END, "
+                           "CASE WHEN CreditCard IS NULL THEN NULL ELSE '' END FROM Customers")
+                .arg(rebuilt.name, names));
+    const QueryResult plain = db.select(
+        QStringLiteral("SELECT CustNum, CreditCard FROM Customers WHERE CreditCard <> ''"));
+    for (qsizetype i = 0; i < plain.count(); ++i) {
+        const qint32 owner = plain.int32(i, 0);
+        const QString card = plain.at(i, 1).toString();
+        db.exec(QStringLiteral("UPDATE %1 SET CreditCard = %2, CardHash = %2 WHERE CustNum = ?")
+                    .arg(rebuilt.name, d.placeholder(ColType::Text)),
+                {d.encodeText(cards.seal(card, owner)), d.encodeText(cards.hash(card)), owner});
+    }
+    for (const QString &s : d.carryKeyCounter(t.name, rebuilt.name))
+        db.exec(s);
+    db.exec(QStringLiteral("DROP VIEW qryGuests"));
+    db.exec(QStringLiteral("DROP TABLE Customers"));
+    db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Customers").arg(rebuilt.name));
+    for (const QString &s : customerIndexes())
+        db.exec(s);
+    db.exec(guestsView());
+    db.exec(cardKeyTable());
+    db.exec(QStringLiteral("INSERT INTO CardKey (id, fingerprint) VALUES (1, ?)"), {cards.fingerprint()});
+}
+
+// The copy made before sealing keeps everything of the file as it was but
+// the plain card numbers, which would otherwise outlive the upgrade there.
+// A copy that cannot be cleared of them is not kept.
+void eraseCardNumbers(const QString &copy)
+{
+    try {
+        Connection old(copy);
+        for (const QString &s : old.dialect().eraseDeleted())
+            old.exec(s);
+        old.exec(QStringLiteral("UPDATE Customers SET CreditCard = '' WHERE CreditCard <> ''"));
+    } catch (const DbError &) {
+        QFile::remove(copy);
+        throw;
+    }
+}
+
+} // namespace
+
+void upgrade(Connection &db, const CardVault &cards)
+{
+    const int from = verify(db);
+    if (from >= Version)
+        return;
+    if (!cards.hasKey())
+        throw DbError(QStringLiteral("its card numbers must now be encrypted, but %1").arg(cards.problem()));
+    // A copy of the file as it was comes first, as the engine makes none
+    // inside a transaction.
+    const QString kept = Backups::beforeUpgrade(db, from);
+    for (const QString &s : db.dialect().eraseDeleted())
+        db.exec(s);
+    Transaction tx(db);
+    if (from < 2)
+        sealCardNumbers(db, cards);
+    db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
+    tx.commit();
+    if (from < 2)
+        eraseCardNumbers(kept);
+}
+
+QString cardKey(Connection &db)
+{
+    const QueryResult r = db.select(QStringLiteral("SELECT fingerprint FROM CardKey"));
+    return r.isEmpty() ? QString() : r.at(0, 0).toString();
+}
+
+QString recordCardKey(Connection &db, const QString &fingerprint)
+{
+    // Two desks opening a new hotel at once: the first one's key stays.
+    db.exec(QStringLiteral("INSERT INTO CardKey (id, fingerprint) VALUES (1, ?) ON CONFLICT DO NOTHING"),
+            {fingerprint});
+    return cardKey(db);
+}
+
+} // namespace Schema
