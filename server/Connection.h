@@ -51,6 +51,10 @@ public:
     // Runs a query with bound values and returns its rows.
     QueryResult select(const QString &sql, const QVariantList &binds = {});
 
+    // The engine's error as thrown: a lock held past the wait reads as busy,
+    // in a clerk's words.
+    DbError failure(const QSqlError &error) const;
+
     // Runs a step of opening, such as a schema upgrade; its failure names
     // this location (and stays busy when it was).
     void schemaStep(const std::function<void()> &step);
@@ -58,7 +62,6 @@ public:
 private:
     void create(QSqlDatabase &db);
     QSqlQuery run(const QString &sql, const QVariantList &binds);
-    DbError failure(const QSqlError &error) const;
     static QString busyAtOpen();
 
     QString m_location;

@@ -8,9 +8,11 @@
 Transaction::Transaction(Connection &db) : m_db(db)
 {
     QSqlDatabase d = m_db.database();
-    if (!d.transaction())
-        throw DbError(QStringLiteral("Cannot begin a transaction on %1: %2")
-                          .arg(m_db.location(), d.lastError().text()));
+    if (!d.transaction()) {
+        const DbError e = m_db.failure(d.lastError());
+        throw e.isBusy() ? e : DbError(QStringLiteral("Cannot begin a transaction on %1: %2")
+                                           .arg(m_db.location(), d.lastError().text()));
+    }
 }
 
 Transaction::~Transaction()
@@ -22,8 +24,10 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     QSqlDatabase d = m_db.database();
-    if (!d.commit())
-        throw DbError(QStringLiteral("Cannot commit on %1: %2")
-                          .arg(m_db.location(), d.lastError().text()));
+    if (!d.commit()) {
+        const DbError e = m_db.failure(d.lastError());
+        throw e.isBusy() ? e : DbError(QStringLiteral("Cannot commit on %1: %2")
+                                           .arg(m_db.location(), d.lastError().text()));
+    }
     m_open = false;
 }

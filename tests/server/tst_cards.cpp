@@ -34,6 +34,29 @@ qint32 addCustomer(cServ &s, const QString &last, const QString &card)
     return id;
 }
 
+// Turns a new hotel into one as the first schema version kept it: numbers
+// in the clear, customers Smith with a card, Jones with another, Cash with
+// none, and customer 2 deleted.
+void makeFirstVersion(const HotelFixture &f)
+{
+    {
+        auto s = f.open();
+        addCustomer(*s, QStringLiteral("Smith"), QString());
+        addCustomer(*s, QStringLiteral("Gone"), QString());
+    }
+    QFile::remove(f.keyPath()); // that version had none
+    SqlPeek old(f.path());
+    for (const char *sql : {"DROP INDEX Customers_CardHash", "ALTER TABLE Customers DROP COLUMN CardHash",
+                            "DROP TABLE CardKey", "UPDATE SchemaVersion SET version = 1",
+                            "CREATE INDEX Customers_CreditCard ON Customers (CreditCard)",
+                            "DELETE FROM Customers WHERE LastName = 'Gone'"})
+        old.exec(QLatin1String(sql));
+    old.exec(QStringLiteral("UPDATE Customers SET CreditCard = ? WHERE LastName = 'Smith'"), {Visa});
+    old.exec(QStringLiteral("INSERT INTO Customers (LastName, CreditCard) VALUES ('Jones', ?), ('Cash', '')"),
+             {Master});
+    old.exec(QStringLiteral("VACUUM"));
+}
+
 } // namespace
 
 // Card numbers are kept encrypted in the file, yet found and shown.
@@ -106,23 +129,7 @@ private Q_SLOTS:
     void upgradeSealsStoredNumbers()
     {
         HotelFixture f;
-        {
-            auto s = f.open();
-            addCustomer(*s, QStringLiteral("Smith"), QString());
-            addCustomer(*s, QStringLiteral("Gone"), QString());
-        }
-        {
-            SqlPeek old(f.path());
-            for (const char *sql : {"DROP INDEX Customers_CardHash", "ALTER TABLE Customers DROP COLUMN CardHash",
-                                    "DROP TABLE CardKey", "UPDATE SchemaVersion SET version = 1",
-                                    "CREATE INDEX Customers_CreditCard ON Customers (CreditCard)",
-                                    "DELETE FROM Customers WHERE LastName = 'Gone'"})
-                old.exec(QLatin1String(sql));
-            old.exec(QStringLiteral("UPDATE Customers SET CreditCard = ? WHERE LastName = 'Smith'"), {Visa});
-            old.exec(QStringLiteral("INSERT INTO Customers (LastName, CreditCard) VALUES ('Jones', ?), ('Cash', '')"),
-                     {Master});
-            old.exec(QStringLiteral("VACUUM"));
-        }
+        makeFirstVersion(f);
         QVERIFY(fileBytes(f).contains(Visa.toUtf8()));
 
         auto s = f.open();
@@ -149,6 +156,27 @@ private Q_SLOTS:
         // The rebuilt table still never hands out a number given before.
         QCOMPARE(s->newGuest(), 5);
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM qryGuests")).toInt(), 0);
+    }
+
+    void upgradeNeedsAUsableKey()
+    {
+        HotelFixture f;
+        makeFirstVersion(f);
+        QFile key(f.keyPath());
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("\n");
+        key.close();
+        try {
+            f.open();
+            QFAIL("numbers were left in the clear");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("card numbers must now be encrypted")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(f.keyPath()), qPrintable(e.message()));
+        }
+        SqlPeek peek(f.path());
+        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), 1);
+        QCOMPARE(peek.value(QStringLiteral("SELECT CreditCard FROM Customers WHERE LastName = 'Jones'")).toString(),
+                 Master);
     }
 
     void withoutTheHotelsKey_data()
