@@ -218,8 +218,8 @@ QVariant TableCursor::encode(int pos, const QVariant &value) const
         // Refused rather than stored changed: a row that reads back other
         // than it was written could never be written again.
         if (const auto bad = unstorableCharacter(text))
-            throw DbError(QStringLiteral("%1.%2 cannot hold %3; nothing was stored")
-                              .arg(m_table.name, c.name, *bad));
+            throw DbError(QStringLiteral("The %1 cannot hold %2; nothing was stored.")
+                              .arg(c.words, *bad));
         return text.isNull() ? QStringLiteral("") : text;
     }
     }

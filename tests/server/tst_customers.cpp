@@ -170,10 +170,10 @@ private Q_SLOTS:
             s->cInfo(charge, found, name, day, price);
             QCOMPARE(name, text);
         } else {
-            expectRefusal([&] { s->cRecord(c); }, "Initial");
+            expectRefusal([&] { s->cRecord(c); }, "middle initial");
             QVERIFY(!s->WriteSuccessful());
-            expectRefusal([&] { s->newType(text, QString(), Currency()); }, "TypeName");
-            expectRefusal([&] { s->addCharge(text, QDate(2026, 5, 1), Currency()); }, "Description");
+            expectRefusal([&] { s->newType(text, QString(), Currency()); }, "room type name");
+            expectRefusal([&] { s->addCharge(text, QDate(2026, 5, 1), Currency()); }, "charge description");
             QVERIFY(s->getCharges().empty());
             QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM RoomTypes")).toInt(), 0);
             Cust untouched;
