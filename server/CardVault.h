@@ -7,8 +7,9 @@
 // Card numbers at rest. Each is sealed (authenticated encryption, bound to
 // its customer's number) with a key that the desks of one hotel share
 // through a key file; a keyed hash beside it lets a whole number be found
-// without opening every card. The key file holds one line, the key in hex,
-// and is private to its owner.
+// without opening every card. A sealed number is stored as "1:" and the
+// base64 of nonce and ciphertext. The key file holds one line, the key in
+// hex, and is private to its owner.
 //
 // Without a usable key the vault still answers: nothing can be sealed or
 // opened, and problem() says why in a clerk's words.

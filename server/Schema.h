@@ -53,9 +53,10 @@ void create(Connection &db);
 // a version this code reads or upgrades.
 int verify(Connection &db);
 
-// Brings a database of an older version to Version, all or nothing. The
-// card numbers of version 1 are sealed with `cards`, which must hold a key,
-// and the plain numbers are erased from the file.
+// Brings a database of an older version to Version, all or nothing, after
+// keeping a copy of it as it was (see Backups::beforeUpgrade). The card
+// numbers of version 1 are sealed with `cards`, which must hold a key, and
+// the plain numbers are erased from the file and from that copy.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
