@@ -6,7 +6,6 @@
 #include "Values.h"
 
 #include <QAtomicInteger>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
