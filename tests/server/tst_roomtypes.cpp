@@ -36,6 +36,7 @@ private Q_SLOTS:
     void emptyTable();
     void currentTypeFollowsNewSetAndAll();
     void changesAreStored();
+    void refusedChangeLeavesNothingPending();
     void deleteLeavesRoomsTyped();
 };
 
@@ -97,6 +98,24 @@ void TestRoomTypes::changesAreStored()
     QCOMPARE(i.name, QStringLiteral("Twin deluxe"));
     QCOMPARE(i.details, QStringLiteral(""));
     QCOMPARE(i.price, qint64(990000));
+}
+
+// A change refused part way stores none of its values, not even with the
+// next change of the same type.
+void TestRoomTypes::refusedChangeLeavesNothingPending()
+{
+    HotelFixture f;
+    auto s = f.open();
+    const qint32 id = s->newType(QStringLiteral("Single"), QStringLiteral("one bed"), money(600000));
+    QVERIFY_THROWS_EXCEPTION(DbError, s->changeInfo(QStringLiteral("Suite"), QStringLiteral("a") + QChar(0),
+                                                    money(1)));
+    s->changePrice(money(700000));
+    auto other = f.open();
+    QVERIFY(other->setType(id));
+    const Info i = info(*other);
+    QCOMPARE(i.name, QStringLiteral("Single"));
+    QCOMPARE(i.details, QStringLiteral("one bed"));
+    QCOMPARE(i.price, qint64(700000));
 }
 
 void TestRoomTypes::deleteLeavesRoomsTyped()
