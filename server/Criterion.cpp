@@ -128,5 +128,10 @@ QString Criterion::sql(const Dialect &dialect) const
 
 QVariant Criterion::bindValue(const Dialect &dialect) const
 {
-    return m_value.metaType().id() == QMetaType::QString ? dialect.encodeText(m_value.toString()) : m_value;
+    if (m_value.metaType().id() != QMetaType::QString)
+        return m_value;
+    // An empty value is compared with "=" (see sql()).
+    if (m_op == Op::Like && !isEmptyText())
+        return dialect.encodePattern(m_value.toString());
+    return dialect.encodeText(m_value.toString());
 }

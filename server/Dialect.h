@@ -60,8 +60,10 @@ public:
     // nulls included (optimistic locking compares the row as it was read).
     virtual QString sameValue(const ColumnDef &column) const = 0;
     // A pattern match with '%' for any ending and '\' escaping, against a
-    // bound text.
+    // pattern bound as encodePattern() gives it. A plain parameter, so that
+    // a prefix match can use the column's index.
     virtual QString likeMatch(const QString &column) const = 0;
+    virtual QVariant encodePattern(const QString &pattern) const = 0;
 
     // Statements after which the engine overwrites what it deletes, so
     // that values an upgrade replaces leave no trace in the file.

@@ -123,7 +123,16 @@ public:
 
     QString likeMatch(const QString &column) const override
     {
-        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, placeholder(ColType::Text));
+        return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+    }
+
+    QVariant encodePattern(const QString &pattern) const override
+    {
+        // Bound as UTF-16, whose reader would take a leading U+FEFF or U+FFFE
+        // for a byte-order mark; escaped, it is matched as the character.
+        if (pattern.startsWith(QChar(0xFEFF)) || pattern.startsWith(QChar(0xFFFE)))
+            return QString(QLatin1Char('\\') + pattern);
+        return pattern.isNull() ? QStringLiteral("") : pattern;
     }
 
     QStringList eraseDeleted() const override

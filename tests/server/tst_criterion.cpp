@@ -83,6 +83,7 @@ private Q_SLOTS:
         QTest::newRow("leading U+FEFF in like") << QStringLiteral("LastName like '\uFEFFSm*'") << -1;
         QTest::newRow("stored leading U+FEFF") << QStringLiteral("LastName = '\uFEFFBom'") << 7;
         QTest::newRow("stored leading U+FEFF, without it") << "LastName = 'Bom'" << -1;
+        QTest::newRow("stored leading U+FEFF, like") << QStringLiteral("LastName like '\uFEFFBo*'") << 7;
     }
 
     void find()
