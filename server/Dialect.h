@@ -68,6 +68,9 @@ public:
     // Statements after which the engine overwrites what it deletes, so
     // that values an upgrade replaces leave no trace in the file.
     virtual QStringList eraseDeleted() const = 0;
+    // Statements that put what was erased into the file itself, leaving no
+    // earlier page of it in a log beside or behind it.
+    virtual QStringList flushErased() const = 0;
     // Statements that give table `to` the key counter of table `from`, so
     // that a rebuilt table never hands out a key the old one gave.
     virtual QStringList carryKeyCounter(const QString &from, const QString &to) const = 0;

@@ -68,6 +68,8 @@ void eraseCardNumbers(const QString &copy)
         for (const QString &s : old.dialect().eraseDeleted())
             old.exec(s);
         old.exec(QStringLiteral("UPDATE Customers SET CreditCard = '' WHERE CreditCard <> ''"));
+        for (const QString &s : old.dialect().flushErased())
+            old.exec(s);
     } catch (const DbError &) {
         QFile::remove(copy);
         throw;
@@ -93,6 +95,8 @@ void upgrade(Connection &db, const CardVault &cards)
         sealCardNumbers(db, cards);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
     tx.commit();
+    for (const QString &s : db.dialect().flushErased())
+        db.exec(s);
     if (from < 2)
         eraseCardNumbers(kept);
 }

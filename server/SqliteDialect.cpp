@@ -140,6 +140,13 @@ public:
         return {QStringLiteral("PRAGMA secure_delete = ON")};
     }
 
+    QStringList flushErased() const override
+    {
+        // In WAL mode the file keeps its old pages until a checkpoint; in
+        // rollback mode this does nothing.
+        return {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")};
+    }
+
     QStringList carryKeyCounter(const QString &from, const QString &to) const override
     {
         return {QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(to),

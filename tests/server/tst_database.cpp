@@ -102,15 +102,20 @@ private Q_SLOTS:
         const QStringList events = watch.events();
 
         // The database's permissions were never changed after it appeared:
-        // it was created with its final mode. (The engine's journal gets an
-        // attribute event of its own when it is deleted.)
+        // it was created with its final mode. (The engine's side files get
+        // attribute events of their own, from their owner being set and
+        // their deletion.)
+        const auto sideFile = [](const QString &e) {
+            return e.endsWith(QLatin1String("-journal")) || e.endsWith(QLatin1String("-wal"))
+                   || e.endsWith(QLatin1String("-shm"));
+        };
         for (const QString &e : events)
-            QVERIFY2(!e.startsWith(QLatin1String("attrib:")) || e.endsWith(QLatin1String("-journal")),
-                     qPrintable(events.join(u' ')));
+            QVERIFY2(!e.startsWith(QLatin1String("attrib:")) || sideFile(e), qPrintable(events.join(u' ')));
         // The database appeared under its own name only when complete.
         QVERIFY2(!events.contains(QStringLiteral("create:hotel.db")), qPrintable(events.join(u' ')));
         QVERIFY2(events.contains(QStringLiteral("moved:hotel.db")), qPrintable(events.join(u' ')));
-        QVERIFY(events.contains(QStringLiteral("create:hotel.db-journal")));
+        QVERIFY(events.contains(QStringLiteral("create:hotel.db-journal"))
+                || events.contains(QStringLiteral("create:hotel.db-wal")));
         QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(QDir(f.dirPath()).entryList({QStringLiteral("hotel.db*")}, QDir::Files),
                  QStringList{QStringLiteral("hotel.db")});
@@ -155,6 +160,8 @@ private Q_SLOTS:
         HotelFixture f;
         f.open()->newGuest();
         SqlPeek other(f.path());
+        // Exclusive even to readers, whatever the journal mode.
+        other.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         try {
             cServ s(f.path());
