@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -198,6 +199,17 @@ void frmRoomAdmin::setListFont()
     // its name; the system's own fixed font is the sure one then.
     if (QFontInfo(f).family() != designed || !QFontInfo(f).fixedPitch())
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Some systems name a face with a few wide glyphs (Noto Sans Mono) as
+    // their fixed font, and the columns would drift; any truly fixed face
+    // installed keeps them.
+    if (!QFontInfo(f).fixedPitch()) {
+        const QStringList families = QFontDatabase::families();
+        const auto fixed = std::find_if(families.cbegin(), families.cend(), [](const QString &family) {
+            return QFontDatabase::isFixedPitch(family) && QFontInfo(QFont(family)).fixedPitch();
+        });
+        if (fixed != families.cend())
+            f = QFont(*fixed);
+    }
     // The designed 8.25 points was the toolkit's own text size; following the
     // screen's size keeps the list readable when text is set larger.
     f.setPointSizeF(font().pointSizeF());
