@@ -1,0 +1,243 @@
+#include "BestSql.h"
+
+#include "DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+QVariant iso(const QDate &d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+} // namespace
+
+BestSql::BestSql(const QString &path) : m_name(QUuid::createUuid().toString())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    m_splitStays = value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Reservations_longStays'")).toInt() > 0;
+}
+
+BestSql::~BestSql()
+{
+    m_prepared.clear();
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlQuery &BestSql::run(const QString &sql, const QVariantList &binds)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text() + QStringLiteral(": ") + sql);
+        it = m_prepared.insert(sql, q);
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        it->bindValue(i, binds[i]);
+    if (!it->exec())
+        throw DbError(it->lastError().text() + QStringLiteral(": ") + sql);
+    return *it;
+}
+
+QVariantList BestSql::column(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery &q = run(sql, binds);
+    QVariantList out;
+    while (q.next())
+        out << q.value(0);
+    return out;
+}
+
+QVariant BestSql::value(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery &q = run(sql, binds);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+QString BestSql::rowText(QSqlQuery &q)
+{
+    if (!q.next())
+        return QStringLiteral("none");
+    QStringList parts;
+    for (int i = 0; i < q.record().count(); ++i)
+        parts << q.value(i).toString();
+    q.finish();
+    return parts.join(QLatin1Char('|'));
+}
+
+std::vector<qint16> BestSql::availableRooms(qint32 type, const QDate &d1, const QDate &d2)
+{
+    // Stays of up to two weeks are found by their arrival, the rare longer
+    // ones by their end; without those indexes, by the end alone.
+    static const QString byEnd = QStringLiteral(
+        "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
+        "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
+        "WHERE date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ? AND n.roomNumber IS NOT NULL) "
+        "ORDER BY RoomNumber");
+    static const QString split = QStringLiteral(
+        "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
+        "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
+        "WHERE r.dateBegin >= date(?, '-14 days') AND r.dateBegin < ? "
+        "AND date(r.dateBegin, r.Length || ' days') > ? AND n.roomNumber IS NOT NULL "
+        "UNION ALL "
+        "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
+        "WHERE r.Length > 14 AND date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ? "
+        "AND n.roomNumber IS NOT NULL) ORDER BY RoomNumber");
+    std::vector<qint16> rooms;
+    QSqlQuery &q = m_splitStays ? run(split, {type, iso(d1), iso(d2), iso(d1), iso(d1), iso(d2)})
+                                 : run(byEnd, {type, iso(d1), iso(d2)});
+    while (q.next())
+        rooms.push_back(qint16(q.value(0).toInt()));
+    if (rooms.empty())
+        rooms.push_back(-999);
+    return rooms;
+}
+
+qint32 BestSql::resForRoom(qint16 room)
+{
+    const QVariant v = value(QStringLiteral(
+        "SELECT n.resNumber FROM Rentals n JOIN Reservations r ON r.ResNumber = n.resNumber "
+        "WHERE n.roomNumber = ? AND r.Status = 1 LIMIT 1"), {room});
+    return v.isNull() ? -999 : v.toInt();
+}
+
+QString BestSql::customer(qint32 custNum)
+{
+    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}));
+}
+
+QString BestSql::firstCustomerLike(const QString &column, const QString &pattern)
+{
+    // The lowest number among the matches, read from the name index alone;
+    // then that one row.
+    const QVariant n = value(QStringLiteral("SELECT MIN(CustNum) FROM Customers WHERE %1 LIKE ? ESCAPE '\\'").arg(column),
+                             {pattern});
+    return n.isNull() ? QStringLiteral("none") : customer(n.toInt());
+}
+
+QString BestSql::firstCustomerWhere(const QString &column, const QString &value)
+{
+    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE %1 = ? ORDER BY CustNum LIMIT 1").arg(column),
+                       {value}));
+}
+
+QString BestSql::reservation(qint32 resNumber)
+{
+    return rowText(run(QStringLiteral("SELECT * FROM Reservations WHERE ResNumber = ?"), {resNumber}));
+}
+
+QString BestSql::roomType(qint32 typeId)
+{
+    return rowText(run(QStringLiteral("SELECT TypeName, TypeDetails, Price FROM RoomTypes WHERE TypeID = ?"), {typeId}));
+}
+
+std::vector<qint32> BestSql::allTypes()
+{
+    std::vector<qint32> ids;
+    QSqlQuery &q = run(QStringLiteral("SELECT TypeID FROM RoomTypes ORDER BY TypeID"));
+    while (q.next())
+        ids.push_back(q.value(0).toInt());
+    return ids;
+}
+
+QStringList BestSql::charges(qint32 resNumber)
+{
+    QSqlQuery &q = run(QStringLiteral(
+        "SELECT ChargeID, Description, ChargeDate, Amount FROM Charges WHERE reserv = ? ORDER BY ChargeID"), {resNumber});
+    QStringList out;
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString());
+    return out;
+}
+
+qint32 BestSql::custResv(qint32 custNum, const QDate &d)
+{
+    const QVariant v = value(QStringLiteral("SELECT ResNumber FROM Reservations WHERE custID = ? AND dateBegin = ? LIMIT 1"),
+                             {custNum, iso(d)});
+    return v.isNull() ? -999 : v.toInt();
+}
+
+std::vector<qint16> BestSql::resRooms(qint32 resNumber)
+{
+    std::vector<qint16> rooms;
+    QSqlQuery &q = run(QStringLiteral("SELECT roomNumber FROM Rentals WHERE resNumber = ? ORDER BY roomNumber"), {resNumber});
+    while (q.next())
+        rooms.push_back(qint16(q.value(0).toInt()));
+    return rooms;
+}
+
+qint16 BestSql::roomStatus(qint16 room)
+{
+    const QVariant v = value(QStringLiteral("SELECT availability FROM Rooms WHERE RoomNumber = ?"), {room});
+    return v.isNull() ? -999 : qint16(v.toInt());
+}
+
+qint32 BestSql::typeFromRoom(qint16 room)
+{
+    const QVariant v = value(QStringLiteral("SELECT RoomType FROM Rooms WHERE RoomNumber = ?"), {room});
+    return v.isNull() ? -999 : v.toInt();
+}
+
+std::vector<std::array<qint16, 3>> BestSql::roomDetails()
+{
+    std::vector<std::array<qint16, 3>> rooms;
+    QSqlQuery &q = run(QStringLiteral("SELECT RoomNumber, RoomType, availability FROM Rooms ORDER BY RoomNumber"));
+    while (q.next())
+        rooms.push_back({qint16(q.value(0).toInt()), qint16(q.value(1).toInt()), qint16(q.value(2).toInt())});
+    return rooms;
+}
+
+void BestSql::begin()
+{
+    if (!QSqlDatabase::database(m_name, false).transaction())
+        throw DbError(QStringLiteral("cannot begin"));
+}
+
+void BestSql::commit()
+{
+    if (!QSqlDatabase::database(m_name, false).commit())
+        throw DbError(QStringLiteral("cannot commit"));
+}
+
+qint32 BestSql::book(qint32 custNum, const QDate &d, qint16 nights, const std::vector<qint16> &rooms)
+{
+    begin();
+    const qint32 res = value(QStringLiteral(
+        "INSERT INTO Reservations (custID, dateBegin, Length, Status) VALUES (?, ?, ?, 0) RETURNING ResNumber"),
+                             {custNum, iso(d), nights}).toInt();
+    for (qint16 r : rooms)
+        run(QStringLiteral("INSERT INTO Rentals (resNumber, roomNumber) VALUES (?, ?)"), {res, r});
+    commit();
+    return res;
+}
+
+Currency BestSql::checkIn(qint32 resNumber)
+{
+    begin();
+    const QVariant rate = value(QStringLiteral(
+        "SELECT SUM(t.Price) FROM Rentals n JOIN Rooms m ON m.RoomNumber = n.roomNumber "
+        "JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE n.resNumber = ?"), {resNumber});
+    run(QStringLiteral("UPDATE Rooms SET availability = 1 WHERE availability = 0 AND RoomNumber IN "
+                       "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"), {resNumber});
+    run(QStringLiteral("UPDATE Reservations SET Status = 1 WHERE ResNumber = ?"), {resNumber});
+    commit();
+    return Currency::fromTenThousandths(rate.toLongLong());
+}
+
+void BestSql::changeAV(qint16 room, qint16 av)
+{
+    run(QStringLiteral("UPDATE Rooms SET availability = ? WHERE RoomNumber = ?"), {av, room});
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <vector>
+
+// The same answers as the desk's server operations, each from the best
+// statement written by hand for the file's schema, on a connection of its
+// own; every statement is prepared once and reused. Rows come back as text
+// so that the benchmark can compare them with what the server gives.
+class BestSql
+{
+public:
+    explicit BestSql(const QString &path);
+    ~BestSql();
+
+    BestSql(const BestSql &) = delete;
+    BestSql &operator=(const BestSql &) = delete;
+
+    // Any statement, prepared once; throws DbError on failure.
+    QSqlQuery &run(const QString &sql, const QVariantList &binds = {});
+    QVariantList column(const QString &sql, const QVariantList &binds = {});
+    QVariant value(const QString &sql, const QVariantList &binds = {});
+
+    std::vector<qint16> availableRooms(qint32 type, const QDate &d1, const QDate &d2);
+    qint32 resForRoom(qint16 room);
+    // A Customers row as text ("none" when there is none).
+    QString customer(qint32 custNum);
+    QString firstCustomerLike(const QString &column, const QString &pattern);
+    QString firstCustomerWhere(const QString &column, const QString &value);
+    QString reservation(qint32 resNumber);
+    QString roomType(qint32 typeId);
+    std::vector<qint32> allTypes();
+    // Every charge of a reservation: id, description, date, amount.
+    QStringList charges(qint32 resNumber);
+    qint32 custResv(qint32 custNum, const QDate &d);
+    std::vector<qint16> resRooms(qint32 resNumber);
+    qint16 roomStatus(qint16 room);
+    qint32 typeFromRoom(qint16 room);
+    std::vector<std::array<qint16, 3>> roomDetails();
+
+    // Desk writes, each as one transaction.
+    qint32 book(qint32 custNum, const QDate &d, qint16 nights, const std::vector<qint16> &rooms);
+    // Ready rooms to occupied, status 1; returns the nights' total rate.
+    Currency checkIn(qint32 resNumber);
+    void changeAV(qint16 room, qint16 av);
+
+    void begin();
+    void commit();
+
+private:
+    QString rowText(QSqlQuery &q);
+
+    QString m_name;
+    bool m_splitStays = false; // the schema indexes short and long stays apart
+    QHash<QString, QSqlQuery> m_prepared;
+};
