@@ -22,7 +22,7 @@ BestSql::BestSql(const QString &path) : m_name(QUuid::createUuid().toString())
     db.setDatabaseName(path);
     if (!db.open())
         throw DbError(db.lastError().text());
-    m_splitStays = value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Reservations_longStays'")).toInt() > 0;
+    m_stayCopies = value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Rentals_stay'")).toInt() > 0;
 }
 
 BestSql::~BestSql()
@@ -79,25 +79,23 @@ QString BestSql::rowText(QSqlQuery &q)
 
 std::vector<qint16> BestSql::availableRooms(qint32 type, const QDate &d1, const QDate &d2)
 {
-    // Stays of up to two weeks are found by their arrival, the rare longer
-    // ones by their end; without those indexes, by the end alone.
+    // Where rentals carry their stays: each room of the type, through its
+    // stays arriving at most two weeks before d1 and the rare longer ones.
+    // Otherwise through the stays that end after d1.
     static const QString byEnd = QStringLiteral(
         "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
         "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
         "WHERE date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ? AND n.roomNumber IS NOT NULL) "
         "ORDER BY RoomNumber");
-    static const QString split = QStringLiteral(
-        "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
-        "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
-        "WHERE r.dateBegin >= date(?, '-14 days') AND r.dateBegin < ? "
-        "AND date(r.dateBegin, r.Length || ' days') > ? AND n.roomNumber IS NOT NULL "
-        "UNION ALL "
-        "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
-        "WHERE r.Length > 14 AND date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ? "
-        "AND n.roomNumber IS NOT NULL) ORDER BY RoomNumber");
+    static const QString byRoom = QStringLiteral(
+        "SELECT RoomNumber FROM Rooms m WHERE RoomType = ? "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayBegin >= ? AND n.stayBegin < ? AND n.stayEnd > ?) "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayLength > 14 AND n.stayEnd > ? AND n.stayBegin < ?) ORDER BY RoomNumber");
     std::vector<qint16> rooms;
-    QSqlQuery &q = m_splitStays ? run(split, {type, iso(d1), iso(d2), iso(d1), iso(d1), iso(d2)})
-                                 : run(byEnd, {type, iso(d1), iso(d2)});
+    QSqlQuery &q = m_stayCopies ? run(byRoom, {type, iso(d1.addDays(-14)), iso(d2), iso(d1), iso(d1), iso(d2)})
+                                : run(byEnd, {type, iso(d1), iso(d2)});
     while (q.next())
         rooms.push_back(qint16(q.value(0).toInt()));
     if (rooms.empty())
@@ -107,9 +105,10 @@ std::vector<qint16> BestSql::availableRooms(qint32 type, const QDate &d1, const 
 
 qint32 BestSql::resForRoom(qint16 room)
 {
-    const QVariant v = value(QStringLiteral(
-        "SELECT n.resNumber FROM Rentals n JOIN Reservations r ON r.ResNumber = n.resNumber "
-        "WHERE n.roomNumber = ? AND r.Status = 1 LIMIT 1"), {room});
+    const QVariant v = m_stayCopies
+        ? value(QStringLiteral("SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayStatus = 1 LIMIT 1"), {room})
+        : value(QStringLiteral("SELECT n.resNumber FROM Rentals n JOIN Reservations r ON r.ResNumber = n.resNumber "
+                               "WHERE n.roomNumber = ? AND r.Status = 1 LIMIT 1"), {room});
     return v.isNull() ? -999 : v.toInt();
 }
 
@@ -118,12 +117,17 @@ QString BestSql::customer(qint32 custNum)
     return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}));
 }
 
-QString BestSql::firstCustomerLike(const QString &column, const QString &pattern)
+QString BestSql::firstCustomerLike(const QString &column, const QString &pattern, qint32 after)
 {
-    // The lowest number among the matches, read from the name index alone;
-    // then that one row.
-    const QVariant n = value(QStringLiteral("SELECT MIN(CustNum) FROM Customers WHERE %1 LIKE ? ESCAPE '\\'").arg(column),
-                             {pattern});
+    // The distinct names that match lie side by side in the name index:
+    // one step from each to the next, the lowest number of each from the
+    // same index; then that one row.
+    const QVariant n = value(QStringLiteral(
+        "WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM Customers WHERE %1 LIKE ? ESCAPE '\\' "
+        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x) FROM v WHERE v.x LIKE ? ESCAPE '\\') "
+        "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v "
+        "WHERE v.x LIKE ? ESCAPE '\\'").arg(column),
+                             {pattern, pattern, after, pattern});
     return n.isNull() ? QStringLiteral("none") : customer(n.toInt());
 }
 

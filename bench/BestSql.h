@@ -32,7 +32,8 @@ public:
     qint32 resForRoom(qint16 room);
     // A Customers row as text ("none" when there is none).
     QString customer(qint32 custNum);
-    QString firstCustomerLike(const QString &column, const QString &pattern);
+    // The first customer after number `after` whose column matches.
+    QString firstCustomerLike(const QString &column, const QString &pattern, qint32 after = 0);
     QString firstCustomerWhere(const QString &column, const QString &value);
     QString reservation(qint32 resNumber);
     QString roomType(qint32 typeId);
@@ -58,6 +59,6 @@ private:
     QString rowText(QSqlQuery &q);
 
     QString m_name;
-    bool m_splitStays = false; // the schema indexes short and long stays apart
+    bool m_stayCopies = false; // rentals carry their stays (schema 2)
     QHash<QString, QSqlQuery> m_prepared;
 };

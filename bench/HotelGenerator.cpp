@@ -41,11 +41,14 @@ constexpr int MaxRooms = 32600; // floor * 100 + n must stay a 16-bit number
 class Loader
 {
 public:
-    Loader(Connection &db, const TableDef &table, std::optional<Transaction> &tx, qint64 &pending)
+    // The first `columns` columns, or all of them.
+    Loader(Connection &db, const TableDef &table, std::optional<Transaction> &tx, qint64 &pending, int columns = -1)
         : m_db(db), m_query(db.database()), m_tx(tx), m_pending(pending)
     {
         QStringList names, marks;
         for (const ColumnDef &c : table.columns) {
+            if (names.size() == columns)
+                break;
             names << c.name;
             marks << QStringLiteral("?");
         }
@@ -219,7 +222,7 @@ private:
         const double chargesPerStay = begun > 0 ? double(m_size.charges) / (double(n) * begun) : 0;
 
         Loader res(m_db, Schema::reservations(), m_tx, m_pending);
-        Loader rent(m_db, Schema::rentals(), m_tx, m_pending);
+        Loader rent(m_db, Schema::rentals(), m_tx, m_pending, 2); // the rest fills itself
         Loader charge(m_db, Schema::charges(), m_tx, m_pending);
         std::vector<int> taken;
         qint64 chargeId = 0;

@@ -61,11 +61,11 @@ public:
 
     int run()
     {
-        BestSql best(m_path);
         QElapsedTimer opening;
         opening.start();
         cServ server(m_path); // a file of an older schema is brought up to date here
         out << "Opened " << m_path << " in " << opening.elapsed() << " ms (first open; includes any upgrade)\n\n";
+        BestSql best(m_path);
         m_s = &server;
         m_b = &best;
         sample();
@@ -298,11 +298,9 @@ void Bench::reads()
         },
         [this](int i, Stopwatch &w) {
             const QString pattern = m_lastNames[i].left(2) + QLatin1Char('%');
-            const QString sql = QStringLiteral("SELECT MIN(CustNum) FROM Customers WHERE LastName LIKE ? ESCAPE '\\' AND CustNum > ?");
-            const QVariant first = m_b->value(QStringLiteral("SELECT MIN(CustNum) FROM Customers WHERE LastName LIKE ? ESCAPE '\\'"), {pattern});
+            const qint32 first = m_b->firstCustomerLike(QStringLiteral("LastName"), pattern).section(QLatin1Char('|'), 0, 0).toInt();
             w.start();
-            const QVariant n = m_b->value(sql, {pattern, first});
-            const QString r = n.isNull() ? QStringLiteral("none") : m_b->customer(n.toInt());
+            const QString r = m_b->firstCustomerLike(QStringLiteral("LastName"), pattern, first);
             w.stop();
             return r;
         });

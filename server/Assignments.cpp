@@ -7,10 +7,10 @@
 
 qint32 cServ::resForRoom(const qint16 &roomNum)
 {
+    // Each rental carries its reservation's status, so this reads the room's
+    // few checked-in rentals rather than its whole history.
     const QueryResult r = m_db->select(
-        QStringLiteral("SELECT Reservations.ResNumber FROM Reservations JOIN Rentals "
-                       "ON Reservations.ResNumber = Rentals.resNumber "
-                       "WHERE Reservations.Status = 1 AND Rentals.roomNumber = ?"),
+        QStringLiteral("SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayStatus = 1 LIMIT 1"),
         {int(roomNum)});
     if (r.isEmpty())
         return -999;

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Notifier.h"
+#include "Schema.h"
 #include "TableCursor.h"
 
 namespace {
@@ -27,17 +28,11 @@ bool cServ::rmTypeFound(std::vector<std::array<QString, 4>> &rArray)
         Notifier::message(QStringLiteral("record not found"));
         return false;
     }
-    m_roomTypes->moveLast();
     std::vector<std::array<QString, 4>> rows;
-    rows.reserve(size_t(m_roomTypes->recordCount()) + 1);
-    m_roomTypes->moveFirst();
-    while (m_roomTypes->onRow()) {
-        rows.push_back({QString::number(m_roomTypes->int32(TypeID)),
-                        nonNullText(*m_roomTypes, TypeName, "TypeName"),
-                        nonNullText(*m_roomTypes, TypeDetails, "TypeDetails"),
-                        m_roomTypes->money(Price).toPlainString()});
-        m_roomTypes->moveNext();
-    }
+    m_roomTypes->walkAll([&rows](const TableCursor &t) {
+        rows.push_back({QString::number(t.int32(TypeID)), nonNullText(t, TypeName, "TypeName"),
+                        nonNullText(t, TypeDetails, "TypeDetails"), t.money(Price).toPlainString()});
+    });
     // Callers loop to the upper bound inclusive and expect a spare last row.
     rows.push_back({});
     rArray = std::move(rows);
@@ -52,17 +47,21 @@ std::vector<qint16> cServ::AvailableRooms(const QDate &d1, const QDate &d2)
         throw DbError(QStringLiteral("Cannot search for free rooms without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
     // A stay blocks when it ends after d1 and begins before d2, both strict.
-    // The stay-end test is written exactly as the Reservations index on the
-    // stay end, so the engine reaches only stays still running on d1 instead
-    // of every reservation ever made. The join drops rentals whose
-    // reservation is gone; a rental naming no room must not empty the NOT IN.
-    const QString sql = QStringLiteral(
-        "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
-        "SELECT Rentals.roomNumber FROM Reservations JOIN Rentals "
-        "ON Rentals.resNumber = Reservations.ResNumber "
-        "WHERE %1 > ? AND Reservations.dateBegin < ? AND Rentals.roomNumber IS NOT NULL) "
-        "ORDER BY RoomNumber").arg(dialect.stayEnd());
-    const QueryResult r = m_db->select(sql, {type, dialect.encodeDate(d1), dialect.encodeDate(d2)});
+    // Each room of the type is looked at through its rentals' copies of
+    // their stays (null once the reservation is gone, so it blocks nothing):
+    // a short stay that overlaps arrived at most ShortStayNights before d1,
+    // the rare longer ones have an index of their own. So only the stays
+    // near the dates are read, not a room's whole history.
+    static const QString sql = QStringLiteral(
+        "SELECT RoomNumber FROM Rooms m WHERE RoomType = ? "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayBegin >= ? AND n.stayBegin < ? AND n.stayEnd > ?) "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayLength > %1 AND n.stayEnd > ? AND n.stayBegin < ?) "
+        "ORDER BY RoomNumber").arg(Schema::ShortStayNights);
+    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
+    const QueryResult r = m_db->select(
+        sql, {type, dialect.encodeDate(d1.addDays(-Schema::ShortStayNights)), to, from, from, to});
     if (r.isEmpty())
         return {-999};
     std::vector<qint16> rooms;

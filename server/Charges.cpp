@@ -1,6 +1,8 @@
 #include "cServ.h"
 
 #include "Connection.h"
+#include "Criterion.h"
+#include "Schema.h"
 #include "DbError.h"
 #include "TableCursor.h"
 
@@ -12,11 +14,7 @@ enum ChargeColumn { ChargeID = 0, Description = 1, ChargeDate = 2, Reserv = 3, A
 // Leaves the cursor on the charge, or on no row when there is none.
 bool positionOn(TableCursor &charges, qint32 id)
 {
-    charges.moveFirst();
-    if (!charges.onRow())
-        return false;
-    charges.find(QStringLiteral("ChargeID = %1").arg(id));
-    return charges.onRow();
+    return charges.findFirst(Criterion::equalNumber(Schema::charges(), ChargeID, id));
 }
 
 } // namespace

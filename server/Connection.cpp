@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 
 namespace {
 
@@ -17,6 +18,10 @@ QString uniqueConnectionName()
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("quillon-%1").arg(counter.fetchAndAddRelaxed(1));
 }
+
+// Beyond this many distinct statements the text is built from data, not
+// from the program; start again rather than grow without end.
+constexpr qsizetype MaxStatements = 256;
 
 } // namespace
 
@@ -30,6 +35,7 @@ Connection::Connection(const QString &location)
         m_dialect->open(db, location);
         schemaStep([this] { Schema::verify(*this); });
     } catch (...) {
+        m_statements.clear();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
@@ -43,9 +49,11 @@ void Connection::create(QSqlDatabase &db)
     try {
         m_dialect->open(db, building);
         schemaStep([this] { Schema::create(*this); });
+        m_statements.clear(); // they belong to the file being built
         db.close();
         m_dialect->finishCreating(building, m_location);
     } catch (...) {
+        m_statements.clear();
         db.close();
         m_dialect->abandonCreating(building);
         throw;
@@ -69,19 +77,6 @@ QString Connection::busyAtOpen()
                           "try again in a moment.");
 }
 
-QSqlQuery Connection::run(const QString &sql, const QVariantList &binds)
-{
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw failure(q.lastError());
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw failure(q.lastError());
-    return q;
-}
-
 DbError Connection::failure(const QSqlError &error) const
 {
     if (m_dialect->isBusy(error))
@@ -93,6 +88,7 @@ DbError Connection::failure(const QSqlError &error) const
 
 Connection::~Connection()
 {
+    m_statements.clear(); // before the connection they belong to
     QSqlDatabase::database(m_name, false).close();
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -102,27 +98,67 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() >= MaxStatements)
+            m_statements.clear();
+        auto q = std::make_shared<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw failure(q->lastError());
+        it = m_statements.insert(sql, q);
+    }
+    std::shared_ptr<QSqlQuery> q = *it;
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        q->bindValue(int(i), binds[i]);
+    if (!q->exec()) {
+        const DbError error = failure(q->lastError());
+        q->finish();
+        throw error;
+    }
+    return q;
+}
+
 int Connection::exec(const QString &sql, const QVariantList &binds)
 {
-    return run(sql, binds).numRowsAffected();
+    const auto q = run(sql, binds);
+    const int affected = q->numRowsAffected();
+    q->finish();
+    return affected;
+}
+
+void Connection::forEach(const QString &sql, const QVariantList &binds,
+                         const std::function<void(const QSqlQuery &)> &row)
+{
+    const auto q = run(sql, binds);
+    // Released however this ends, so that no kept statement holds the file.
+    const auto release = qScopeGuard([&q] { q->finish(); });
+    while (q->next())
+        row(*q);
+    if (q->lastError().isValid())
+        throw failure(q->lastError());
 }
 
 QueryResult Connection::select(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = run(sql, binds);
+    const auto q = run(sql, binds);
+    const auto release = qScopeGuard([&q] { q->finish(); });
     QueryResult result;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
+    const QSqlRecord record = q->record();
+    const int n = record.count();
+    for (int i = 0; i < n; ++i)
         result.columns << record.fieldName(i);
-    while (q.next()) {
+    while (q->next()) {
         QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row << q.value(i);
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q->value(i);
         result.rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw failure(q.lastError());
+    if (q->lastError().isValid())
+        throw failure(q->lastError());
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,6 +52,9 @@ public:
     int exec(const QString &sql, const QVariantList &binds = {});
     // Runs a query with bound values and returns its rows.
     QueryResult select(const QString &sql, const QVariantList &binds = {});
+    // Runs a query and hands each row to `row` as it is read, without
+    // copying the whole result first. `row` runs no statement of its own.
+    void forEach(const QString &sql, const QVariantList &binds, const std::function<void(const QSqlQuery &)> &row);
 
     // The engine's error as thrown: a lock held past the wait reads as busy,
     // in a clerk's words.
@@ -61,10 +66,13 @@ public:
 
 private:
     void create(QSqlDatabase &db);
-    QSqlQuery run(const QString &sql, const QVariantList &binds);
+    // The statement for `sql`, prepared on first use and kept: the desk runs
+    // the same few dozen statements all day. Executed with `binds`.
+    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds);
     static QString busyAtOpen();
 
     QString m_location;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };

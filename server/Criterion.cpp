@@ -97,6 +97,8 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     if (const auto bad = unstorableCharacter(value))
         refuse(readable, QStringLiteral("the value holds %1").arg(*bad));
     c.m_value = c.m_op == Op::Like ? likePattern(value) : value;
+    if (c.m_op == Op::Like)
+        c.m_likePrefix = value.endsWith(QLatin1Char('*')) ? value.chopped(1) : value;
     return c;
 }
 
@@ -112,6 +114,15 @@ Criterion Criterion::equal(const TableDef &table, int column, const QString &tex
 bool Criterion::isEmptyText() const
 {
     return m_value.metaType().id() == QMetaType::QString && m_value.toString().isEmpty();
+}
+
+Criterion Criterion::equalNumber(const TableDef &table, int column, qint64 number)
+{
+    Criterion c;
+    c.m_column = column;
+    c.m_columnName = table.columns.at(size_t(column)).name;
+    c.m_value = number;
+    return c;
 }
 
 QString Criterion::sql(const Dialect &dialect) const

@@ -20,6 +20,8 @@ public:
     static Criterion parse(const QString &text, const TableDef &table);
     // `column` = `text`, built by the server rather than typed.
     static Criterion equal(const TableDef &table, int column, const QString &text);
+    // `column` = `number`, as parse() reads "Column = 17".
+    static Criterion equalNumber(const TableDef &table, int column, qint64 number);
 
     // The condition with one placeholder, and the value to bind to it.
     QString sql(const Dialect &dialect) const;
@@ -28,6 +30,10 @@ public:
     const QVariant &value() const { return m_value; }
     int column() const { return m_column; }
     bool isLike() const { return m_op == Op::Like; }
+    // A "like" that sql() writes as a pattern match (an empty text is not),
+    // and the text every one of its matches begins with.
+    bool isPatternMatch() const { return m_op == Op::Like && !isEmptyText(); }
+    const QString &likePrefix() const { return m_likePrefix; }
 
 private:
     enum class Op { Equal, Like };
@@ -37,4 +43,5 @@ private:
     int m_column = -1;
     Op m_op = Op::Equal;
     QVariant m_value;
+    QString m_likePrefix;
 };

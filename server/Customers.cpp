@@ -114,15 +114,7 @@ bool cServ::findGuest(const QString &search, const bool &cont)
         criterion = Criterion::equal(Schema::customers(), CardHash,
                                      card.isEmpty() ? QString() : m_cards->hash(card));
     }
-    if (m_customers->isEmpty())
+    if (cont && m_customers->eof())
         return false;
-    if (cont) {
-        if (m_customers->eof())
-            return false;
-        m_customers->moveNext();
-    } else {
-        m_customers->moveFirst();
-    }
-    m_customers->find(criterion);
-    return !m_customers->eof();
+    return cont ? m_customers->findNext(criterion, true) : m_customers->findFirst(criterion, true);
 }

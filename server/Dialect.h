@@ -74,10 +74,20 @@ public:
     // Statements that give table `to` the key counter of table `from`, so
     // that a rebuilt table never hands out a key the old one gave.
     virtual QStringList carryKeyCounter(const QString &from, const QString &to) const = 0;
+    // A query for the lowest `key` of `table` whose `column` matches a
+    // pattern of likeMatch() that is a text or a prefix of one, and meets
+    // `keyTest` (" AND ..." or empty). Binds: the text every match begins
+    // with, the pattern, the binds of keyTest, the pattern again.
+    virtual QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
+                                  const QString &keyTest) const = 0;
 
     // The day a stay ends: dateBegin plus Length days, as an expression over
-    // Reservations. The availability index is built on exactly this text.
+    // Reservations.
     virtual QString stayEnd() const = 0;
+    // Triggers that keep each Rentals row's copy of its stay (stayBegin,
+    // stayEnd, stayLength, stayStatus) equal to its reservation's, and null
+    // while it has none, whichever table a write changes.
+    virtual QStringList stayCopyTriggers() const = 0;
     // Sets availability 3 on every room held by reservation ?.
     virtual QString markRoomsOfReservationDirty() const = 0;
 

@@ -1,6 +1,7 @@
 #include "cServ.h"
 
 #include "Connection.h"
+#include "Criterion.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "TableCursor.h"
@@ -77,11 +78,7 @@ void cServ::resLength(const qint16 &l)
 
 bool cServ::findRes(const qint32 &key)
 {
-    if (m_reservations->isEmpty())
-        return false;
-    m_reservations->moveFirst();
-    m_reservations->find(QStringLiteral("ResNumber = %1").arg(key));
-    return !m_reservations->eof();
+    return m_reservations->findFirst(Criterion::equalNumber(Schema::reservations(), ResNumber, key), true);
 }
 
 void cServ::deleteRes()

@@ -1,5 +1,7 @@
 #include "cServ.h"
 
+#include "Criterion.h"
+#include "Schema.h"
 #include "TableCursor.h"
 
 namespace {
@@ -21,11 +23,7 @@ qint32 cServ::newType(const QString &n, const QString &details, const Currency &
 
 bool cServ::setType(const qint32 &tID)
 {
-    if (m_roomTypes->isEmpty())
-        return false;
-    m_roomTypes->moveFirst();
-    m_roomTypes->find(QStringLiteral("TypeID = %1").arg(tID));
-    return m_roomTypes->onRow();
+    return m_roomTypes->findFirst(Criterion::equalNumber(Schema::roomTypes(), TypeID, tID), true);
 }
 
 void cServ::typeInfo(QString &n, QString &d, Currency &p)
@@ -59,12 +57,7 @@ void cServ::deleteType()
 
 std::vector<qint32> cServ::allTypes()
 {
-    m_roomTypes->moveFirst();
-    std::vector<qint32> ids;
-    ids.reserve(size_t(m_roomTypes->recordCount()));
-    while (m_roomTypes->onRow()) {
-        ids.push_back(m_roomTypes->int32(TypeID));
-        m_roomTypes->moveNext();
-    }
-    return ids;
+    // Keys are 32-bit by the schema's own check.
+    const std::vector<qint64> keys = m_roomTypes->allKeys();
+    return std::vector<qint32>(keys.begin(), keys.end());
 }

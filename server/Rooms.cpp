@@ -3,6 +3,9 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "TableCursor.h"
+#include "Values.h"
+
+#include <QSqlQuery>
 
 #include <limits>
 
@@ -82,17 +85,18 @@ void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
 
 std::vector<std::array<qint16, 3>> cServ::roomDetails()
 {
-    const QueryResult r = m_db->select(
-        QStringLiteral("SELECT RoomNumber, RoomType, availability FROM Rooms ORDER BY RoomNumber"));
     std::vector<std::array<qint16, 3>> rooms;
-    rooms.reserve(size_t(r.count()));
-    for (qsizetype i = 0; i < r.count(); ++i) {
-        const qint16 number = r.int16(i, 0);
-        const qint32 type = r.int32(i, 1);
-        if (type < std::numeric_limits<qint16>::min() || type > std::numeric_limits<qint16>::max())
-            throw DbError(QStringLiteral("Room %1 has type %2, which this list cannot hold").arg(number).arg(type));
-        rooms.push_back({number, qint16(type), r.int16(i, 2)});
-    }
+    // Row by row as read: a large hotel has thousands of rooms.
+    m_db->forEach(QStringLiteral("SELECT RoomNumber, RoomType, availability FROM Rooms ORDER BY RoomNumber"), {},
+                  [&rooms](const QSqlQuery &q) {
+                      const qint16 number = checkedInteger<qint16>(q.value(0), QStringLiteral("Rooms.RoomNumber"));
+                      const qint32 type = checkedInteger<qint32>(q.value(1), QStringLiteral("Rooms.RoomType"));
+                      if (type < std::numeric_limits<qint16>::min() || type > std::numeric_limits<qint16>::max())
+                          throw DbError(QStringLiteral("Room %1 has type %2, which this list cannot hold")
+                                            .arg(number).arg(type));
+                      rooms.push_back({number, qint16(type),
+                                       checkedInteger<qint16>(q.value(2), QStringLiteral("Rooms.availability"))});
+                  });
     return rooms;
 }
 

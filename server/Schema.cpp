@@ -79,7 +79,11 @@ const TableDef &reservations()
 const TableDef &rentals()
 {
     static const TableDef t{QStringLiteral("Rentals"),
-                            {col("resNumber", ColType::Int32), col("roomNumber", ColType::Int16)},
+                            {col("resNumber", ColType::Int32), col("roomNumber", ColType::Int16),
+                             // Its reservation's stay, kept by the database itself (see
+                             // stayStatements), so that rentals are found by room and day.
+                             col("stayBegin", ColType::Date), col("stayEnd", ColType::Date),
+                             col("stayLength", ColType::Int16), col("stayStatus", ColType::Int16)},
                             -1, false};
     return t;
 }
@@ -143,6 +147,19 @@ QString cardKeyTable()
                           "fingerprint TEXT NOT NULL)");
 }
 
+QStringList stayStatements(const Dialect &dialect)
+{
+    QStringList s = dialect.stayCopyTriggers();
+    // A room's stays by arrival: with years of history, a stay that can
+    // overlap a given one arrived at most ShortStayNights before it.
+    s << QStringLiteral("CREATE INDEX Rentals_stay ON Rentals (roomNumber, stayBegin, stayEnd)")
+      << QStringLiteral("CREATE INDEX Rentals_longStay ON Rentals (roomNumber, stayEnd) WHERE stayLength > %1")
+             .arg(ShortStayNights)
+      // The guest in a room: the few checked-in stays, not a room's history.
+      << QStringLiteral("CREATE INDEX Rentals_occupant ON Rentals (roomNumber, resNumber) WHERE stayStatus = 1");
+    return s;
+}
+
 void create(Connection &db)
 {
     const Dialect &d = db.dialect();
@@ -153,14 +170,10 @@ void create(Connection &db)
     statements << customerIndexes();
     statements
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
-        // Availability looks for stays that end after a day: with years of
-        // history nearly all have ended, so this keeps the search to the few
-        // that can overlap.
-        << QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (%1)").arg(d.stayEnd())
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")
-        << QStringLiteral("CREATE INDEX Rentals_roomNumber ON Rentals (roomNumber)")
         << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
-        << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)");
+        << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)")
+        << stayStatements(d);
 
     statements << guestsView();
     // Revenue of paid stays: one "Rooms" item per stay (its rooms at their

@@ -38,7 +38,11 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 2;
+constexpr int Version = 3;
+
+// Stays of up to this many nights are found by their arrival; the few
+// longer ones have an index of their own.
+constexpr int ShortStayNights = 14;
 
 const TableDef &customers();
 const TableDef &reservations();
@@ -55,8 +59,9 @@ int verify(Connection &db);
 
 // Brings a database of an older version to Version, all or nothing, after
 // keeping a copy of it as it was (see Backups::beforeUpgrade). The card
-// numbers of version 1 are sealed with `cards`, which must hold a key, and
-// the plain numbers are erased from the file and from that copy.
+// numbers of version 1 are sealed with `cards`, which must then hold a key,
+// and the plain numbers are erased from the file and from that copy; the
+// rentals of versions before 3 get copies of their stays.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
@@ -70,5 +75,8 @@ QString createTable(const TableDef &t, const Dialect &dialect);
 QStringList customerIndexes();
 QString guestsView();
 QString cardKeyTable();
+// What keeps the rentals' copies of their stays right, and the indexes that
+// find rentals by room and stay.
+QStringList stayStatements(const Dialect &dialect);
 
 } // namespace Schema

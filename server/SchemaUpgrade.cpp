@@ -76,6 +76,25 @@ void eraseCardNumbers(const QString &copy)
     }
 }
 
+// Version 3: each rental keeps a copy of its stay, so that a room's stays
+// are found by day without reading every stay that ends after it.
+void copyStaysIntoRentals(Connection &db)
+{
+    const Dialect &d = db.dialect();
+    const TableDef &rentals = Schema::rentals();
+    for (const char *name : {"stayBegin", "stayEnd", "stayLength", "stayStatus"}) {
+        const ColumnDef &c = rentals.columns.at(size_t(rentals.indexOf(QLatin1String(name))));
+        db.exec(QStringLiteral("ALTER TABLE Rentals ADD COLUMN %1 %2").arg(c.name, d.columnType(c)));
+    }
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS Reservations_stayEnd"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS Rentals_roomNumber"));
+    db.exec(QStringLiteral("UPDATE Rentals SET (stayBegin, stayEnd, stayLength, stayStatus) = "
+                           "(SELECT dateBegin, %1, Length, Status FROM Reservations "
+                           "WHERE Reservations.ResNumber = Rentals.resNumber)").arg(d.stayEnd()));
+    for (const QString &s : stayStatements(d))
+        db.exec(s);
+}
+
 } // namespace
 
 void upgrade(Connection &db, const CardVault &cards)
@@ -83,7 +102,7 @@ void upgrade(Connection &db, const CardVault &cards)
     const int from = verify(db);
     if (from >= Version)
         return;
-    if (!cards.hasKey())
+    if (from < 2 && !cards.hasKey())
         throw DbError(QStringLiteral("its card numbers must now be encrypted, but %1").arg(cards.problem()));
     // A copy of the file as it was comes first, as the engine makes none
     // inside a transaction.
@@ -93,6 +112,8 @@ void upgrade(Connection &db, const CardVault &cards)
     Transaction tx(db);
     if (from < 2)
         sealCardNumbers(db, cards);
+    if (from < 3)
+        copyStaysIntoRentals(db);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
     tx.commit();
     for (const QString &s : db.dialect().flushErased())

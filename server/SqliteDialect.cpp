@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 
 namespace {
 
@@ -154,9 +155,49 @@ public:
                                "SELECT '%1', seq FROM sqlite_sequence WHERE name = '%2'").arg(to, from)};
     }
 
+    QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
+                          const QString &keyTest) const override
+    {
+        // A prefix of a name matches thousands of customers but a few dozen
+        // distinct names, and under NOCASE (folding ASCII, as LIKE does)
+        // those lie side by side in the column's index, from the first at
+        // or after the prefix on: step from one to the next in the index
+        // while they match, and take the lowest key of each.
+        return QStringLiteral(
+                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 "
+                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x) FROM v WHERE %6) "
+                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v WHERE %6")
+            .arg(table, key, column, keyTest, placeholder(ColType::Text), likeMatch(QStringLiteral("v.x")));
+    }
+
     QString stayEnd() const override
     {
         return QStringLiteral("date(dateBegin, Length || ' days')");
+    }
+
+    QStringList stayCopyTriggers() const override
+    {
+        const QString copy = QStringLiteral("(stayBegin, stayEnd, stayLength, stayStatus)");
+        const QString fromNew = QStringLiteral("(NEW.dateBegin, date(NEW.dateBegin, NEW.Length || ' days'), "
+                                               "NEW.Length, NEW.Status)");
+        const QString fromReservation = QStringLiteral(
+            "(SELECT dateBegin, date(dateBegin, Length || ' days'), Length, Status "
+            "FROM Reservations WHERE ResNumber = NEW.resNumber)");
+        const QString none = QStringLiteral("(NULL, NULL, NULL, NULL)");
+        return {
+            QStringLiteral("CREATE TRIGGER Rentals_added AFTER INSERT ON Rentals BEGIN "
+                           "UPDATE Rentals SET %1 = %2 WHERE rowid = NEW.rowid; END").arg(copy, fromReservation),
+            QStringLiteral("CREATE TRIGGER Rentals_moved AFTER UPDATE OF resNumber ON Rentals BEGIN "
+                           "UPDATE Rentals SET %1 = %2 WHERE rowid = NEW.rowid; END").arg(copy, fromReservation),
+            QStringLiteral("CREATE TRIGGER Reservations_added AFTER INSERT ON Reservations BEGIN "
+                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = NEW.ResNumber; END").arg(copy, fromNew),
+            QStringLiteral("CREATE TRIGGER Reservations_changed "
+                           "AFTER UPDATE OF ResNumber, dateBegin, Length, Status ON Reservations BEGIN "
+                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = OLD.ResNumber AND OLD.ResNumber IS NOT NEW.ResNumber; "
+                           "UPDATE Rentals SET %1 = %3 WHERE resNumber = NEW.ResNumber; END").arg(copy, none, fromNew),
+            QStringLiteral("CREATE TRIGGER Reservations_removed AFTER DELETE ON Reservations BEGIN "
+                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = OLD.ResNumber; END").arg(copy, none),
+        };
     }
 
     QString markRoomsOfReservationDirty() const override

@@ -6,6 +6,7 @@
 #include "Dialect.h"
 #include "Values.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -35,11 +36,14 @@ QString TableCursor::selectList() const
 
 void TableCursor::seek(const QString &where, const QVariantList &binds, bool descending)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5 LIMIT 1")
-                            .arg(selectList(), m_table.name,
-                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
-                                 m_table.key().name,
-                                 descending ? QStringLiteral(" DESC") : QString());
+    seekRow(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5 LIMIT 1")
+                .arg(selectList(), m_table.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                     m_table.key().name, descending ? QStringLiteral(" DESC") : QString()),
+            binds);
+}
+
+void TableCursor::seekRow(const QString &sql, const QVariantList &binds)
+{
     const QueryResult r = m_db.select(sql, binds);
     if (!r.isEmpty()) {
         load(r.rows.front());
@@ -92,27 +96,116 @@ void TableCursor::find(const QString &criterion)
     find(Criterion::parse(criterion, m_table));
 }
 
-void TableCursor::find(const Criterion &c)
+void TableCursor::find(const Criterion &criterion)
 {
-    QString where = c.sql(m_db.dialect());
-    QVariantList binds{c.bindValue(m_db.dialect())};
-    switch (m_state) {
-    case State::PastLast:
-        return;
-    case State::OnRow:
-        where = QStringLiteral("%1 >= ? AND %2").arg(m_table.key().name, where);
-        binds.prepend(m_key);
-        break;
-    case State::Deleted:
-        where = QStringLiteral("%1 > ? AND %2").arg(m_table.key().name, where);
-        binds.prepend(m_key);
-        break;
-    case State::Empty:
-    case State::BeforeFirst:
-    case State::NewRow:
-        break;
+    findFrom(criterion, From::Here, false);
+}
+
+bool TableCursor::findFirst(const Criterion &criterion, bool keepPlaceWhenEmpty)
+{
+    return findFrom(criterion, From::First, keepPlaceWhenEmpty);
+}
+
+bool TableCursor::findNext(const Criterion &criterion, bool keepPlaceWhenEmpty)
+{
+    return findFrom(criterion, From::Next, keepPlaceWhenEmpty);
+}
+
+bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpty)
+{
+    const QString &key = m_table.key().name;
+    QString after; // the key test for where the find starts
+    QVariantList afterBinds;
+    if (from != From::First) {
+        switch (m_state) {
+        case State::PastLast:
+            if (from == From::Next)
+                throw DbError(QStringLiteral("Cannot move past the last row of %1").arg(m_table.name));
+            return false; // a find from past the last row stays there
+        case State::OnRow:
+            after = QStringLiteral("%1 %2 ?").arg(key, from == From::Next ? u">" : u">=");
+            afterBinds << m_key;
+            break;
+        case State::Deleted:
+            after = QStringLiteral("%1 > ?").arg(key);
+            afterBinds << m_key;
+            break;
+        case State::Empty:
+        case State::BeforeFirst:
+        case State::NewRow:
+            break; // the next row of these is the first
+        }
     }
-    seek(where, binds);
+
+    const QString match = c.sql(m_db.dialect());
+    const QString column = m_table.columns.at(size_t(c.column())).name;
+    const QString also = after.isEmpty() ? QString() : QStringLiteral(" AND ") + after;
+    QString sql;
+    QVariantList binds;
+    if (c.column() == m_table.keyColumn) {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
+                  .arg(selectList(), m_table.name, match, also, key);
+        binds << c.bindValue(m_db.dialect()) << afterBinds;
+    } else if (!c.isPatternMatch()) {
+        // The lowest key among the matches comes from the column's index
+        // alone, then that one row is read; asked for in key order, the
+        // engine would fetch and sort every matching row instead.
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
+                  .arg(selectList(), m_table.name, key, match, also);
+        binds << c.bindValue(m_db.dialect()) << afterBinds;
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
+                  .arg(selectList(), m_table.name, key,
+                       m_db.dialect().lowestKeyLike(m_table.name, key, column, also));
+        const QVariant pattern = c.bindValue(m_db.dialect());
+        binds << m_db.dialect().encodeText(c.likePrefix()) << pattern << afterBinds << pattern;
+    }
+
+    const State state = m_state;
+    const QVariant rowKey = m_key;
+    const QVariantList stored = m_stored, values = m_values;
+    const std::vector<bool> changed = m_changed;
+    seekRow(sql, binds);
+    if (keepPlaceWhenEmpty && m_state == State::Empty) {
+        m_state = state;
+        m_key = rowKey;
+        m_stored = stored;
+        m_values = values;
+        m_changed = changed;
+    }
+    return onRow();
+}
+
+std::vector<qint64> TableCursor::allKeys()
+{
+    std::vector<qint64> keys;
+    m_db.forEach(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(m_table.key().name, m_table.name), {},
+                 [&keys](const QSqlQuery &q) { keys.push_back(q.value(0).toLongLong()); });
+    m_state = keys.empty() ? State::Empty : State::PastLast;
+    m_key = QVariant();
+    m_stored.clear();
+    m_values.clear();
+    return keys;
+}
+
+void TableCursor::walkAll(const std::function<void(const TableCursor &)> &row)
+{
+    bool any = false;
+    const qsizetype n = qsizetype(m_table.columns.size());
+    m_db.forEach(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(selectList(), m_table.name, m_table.key().name), {},
+                 [&](const QSqlQuery &q) {
+                     QVariantList values;
+                     values.reserve(n);
+                     for (int i = 0; i < n; ++i)
+                         values << q.value(i);
+                     load(values);
+                     any = true;
+                     row(*this);
+                 });
+    m_state = any ? State::PastLast : State::Empty;
+    m_key = QVariant();
+    m_stored.clear();
+    m_values.clear();
 }
 
 void TableCursor::requireRow(const char *what) const
@@ -160,6 +253,14 @@ namespace {
 
 qint64 wholeNumber(const QVariant &v, const TableDef &t, int pos, qint64 lowest, qint64 highest)
 {
+    // The column's name is put together only for the message: reads of
+    // good values are most of what the desk does.
+    if (!v.isNull()) {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (ok && n >= lowest && n <= highest)
+            return n;
+    }
     return checkedInteger(v, t.name + QLatin1Char('.') + t.columns[pos].name, lowest, highest);
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 class Connection;
 class Criterion;
@@ -43,6 +44,20 @@ public:
     // that does not parse throws before the cursor moves.
     void find(const QString &criterion);
     void find(const Criterion &criterion);
+
+    // moveFirst() then find(), or moveNext() then find(), each in one query;
+    // true when the cursor stands on a row. With keepPlaceWhenEmpty a table
+    // found empty leaves the cursor where it stood. findNext() past the last
+    // row throws, as moveNext() does.
+    bool findFirst(const Criterion &criterion, bool keepPlaceWhenEmpty = false);
+    bool findNext(const Criterion &criterion, bool keepPlaceWhenEmpty = false);
+
+    // Stands on each row in turn, first to last, calling `row` there, in one
+    // query; then past the last row. `row` reads fields and runs nothing.
+    void walkAll(const std::function<void(const TableCursor &)> &row);
+    // Every row's key, first to last, in one query; then past the last row,
+    // as a walk over them all would leave it.
+    std::vector<qint64> allKeys();
 
     // Field values by position or name; null where the column holds none.
     // Dates read as QDate, money as qint64 ten-thousandths.
@@ -83,6 +98,10 @@ private:
     // Stands on the first row that `where` (with `binds`) selects in key
     // order, or past the last row.
     void seek(const QString &where, const QVariantList &binds, bool descending = false);
+    // Stands on the row that `sql` (with `binds`) selects, or past the last.
+    void seekRow(const QString &sql, const QVariantList &binds);
+    enum class From { First, Here, Next };
+    bool findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpty);
     void load(const QVariantList &stored);
     QVariant encode(int pos, const QVariant &value) const;
     // A value of column `pos` as the engine takes it bound.

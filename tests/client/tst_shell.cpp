@@ -306,8 +306,8 @@ void tst_shell::keepsRunningAfterAFailureInAHandler()
     click(ctl<QPushButton>(r, "cmdAdd"));
     f->dialogs->asked.clear();
 
-    // Another program removes a table the commit needs.
-    f->sql(u"drop table Rentals"_s);
+    // Another program makes the table the commit writes refuse new rows.
+    f->sql(u"create trigger refuse before insert on Rentals begin select raise(abort, 'Rentals refuses'); end"_s);
     click(ctl<QPushButton>(r, "cmdCommit"));
 
     QCOMPARE(f->dialogs->asked.size(), 1u);

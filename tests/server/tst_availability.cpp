@@ -1,6 +1,7 @@
 #include "DbError.h"
 #include "HotelFixture.h"
 #include "Notifier.h"
+#include "SqlPeek.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -66,6 +67,10 @@ private Q_SLOTS:
     void noRoomQualifies();
     void listsRoomsWhateverTheirCode();
     void rentalOfDeletedReservationBlocksNothing();
+    void stayLength_data();
+    void stayLength();
+    void stayChangesMoveWhatItBlocks_data();
+    void stayChangesMoveWhatItBlocks();
     void needsCurrentTypeAndDates();
     void typeListFromCurrentRow();
     void typeListWithoutCurrentRow_data();
@@ -153,6 +158,85 @@ void TestAvailability::rentalOfDeletedReservationBlocksNothing()
     h.s->deleteRes();
 
     QCOMPARE(h.free(h.twin, QDate(2024, 3, 1), QDate(2024, 3, 4)), std::vector<qint16>{102});
+}
+
+void TestAvailability::stayLength_data()
+{
+    // Room 101 is held from March 1st for `nights`; is it free for the night
+    // of `day` (counted from the 1st)?
+    QTest::addColumn<qint16>("nights");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("two weeks, last night") << qint16(14) << 14 << true;
+    QTest::newRow("two weeks, departure day") << qint16(14) << 15 << false;
+    QTest::newRow("sixteen nights, last night") << qint16(16) << 16 << true;
+    QTest::newRow("sixteen nights, departure day") << qint16(16) << 17 << false;
+    QTest::newRow("a year, in its middle") << qint16(400) << 200 << true;
+    QTest::newRow("a year, departure day") << qint16(400) << 401 << false;
+    QTest::newRow("no nights, its day") << qint16(0) << 1 << false;
+    // A stored negative length ends before it begins; it blocks only where
+    // both tests of the overlap hold, as for any stay.
+    QTest::newRow("negative, between end and start") << qint16(-3) << -2 << false;
+}
+
+void TestAvailability::stayLength()
+{
+    QFETCH(qint16, nights);
+    QFETCH(int, day);
+    QFETCH(bool, blocked);
+    Hotel h;
+    h.book(QDate(2024, 3, 1), nights, {101});
+    const QDate night = QDate(2024, 3, 1).addDays(day - 1);
+    const std::vector<qint16> expected = blocked ? std::vector<qint16>{102} : std::vector<qint16>{101, 102};
+    QCOMPARE(h.free(h.twin, night, night.addDays(1)), expected);
+}
+
+void TestAvailability::stayChangesMoveWhatItBlocks_data()
+{
+    // Stay A, checked in, holds room 101 from March 1st for 3 nights; then
+    // `change`. Is 101 held on the 2nd, on the 10th, and is A its occupant?
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("early");
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<bool>("occupiedByA");
+    QTest::newRow("none") << "none" << true << false << true;
+    QTest::newRow("arrival moved to the 9th") << "moved" << false << true << true;
+    QTest::newRow("stretched to 12 nights") << "stretched" << true << true << true;
+    QTest::newRow("checked out") << "paid" << true << false << false;
+    QTest::newRow("room given to a stay on the 9th by another program") << "given" << false << true << false;
+    QTest::newRow("room recorded for a stay before it was made") << "early rental" << true << true << true;
+}
+
+void TestAvailability::stayChangesMoveWhatItBlocks()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, early);
+    QFETCH(bool, late);
+    QFETCH(bool, occupiedByA);
+    Hotel h;
+    const QDate ninth(2024, 3, 9);
+    const qint32 a = h.book(QDate(2024, 3, 1), 3, {101}, 1);
+    SqlPeek peek(h.f.path());
+    if (change == u"moved") {
+        h.s->resDate(ninth);
+    } else if (change == u"stretched") {
+        h.s->resLength(12);
+    } else if (change == u"paid") {
+        h.s->resStatus(2);
+    } else if (change == u"given") {
+        const qint32 b = h.book(ninth, 3, {});
+        peek.exec(QStringLiteral("UPDATE Rentals SET resNumber = ? WHERE resNumber = ?"), {b, a});
+    } else if (change == u"early rental") {
+        peek.exec(QStringLiteral("INSERT INTO Rentals (resNumber, roomNumber) VALUES (?, 101)"), {a + 1});
+        QCOMPARE(h.book(ninth, 3, {}), a + 1);
+    }
+    const auto held = [&](const QDate &d) {
+        const std::vector<qint16> free = h.free(h.twin, d, d.addDays(1));
+        return std::find(free.begin(), free.end(), 101) == free.end();
+    };
+    QCOMPARE(held(QDate(2024, 3, 2)), early);
+    QCOMPARE(held(QDate(2024, 3, 10)), late);
+    QCOMPARE(h.s->resForRoom(101), occupiedByA ? a : -999);
 }
 
 void TestAvailability::needsCurrentTypeAndDates()

@@ -1,6 +1,8 @@
 #include "DbError.h"
 #include "HotelFixture.h"
 #include "Notifier.h"
+#include "OlderSchema.h"
+#include "Schema.h"
 #include "SqlPeek.h"
 
 #include <QDir>
@@ -51,6 +53,7 @@ void makeFirstVersion(const HotelFixture &f)
                             "CREATE INDEX Customers_CreditCard ON Customers (CreditCard)",
                             "DELETE FROM Customers WHERE LastName = 'Gone'"})
         old.exec(QLatin1String(sql));
+    giveRentalsTheirSchema2Form(old);
     old.exec(QStringLiteral("UPDATE Customers SET CreditCard = ? WHERE LastName = 'Smith'"), {Visa});
     old.exec(QStringLiteral("INSERT INTO Customers (LastName, CreditCard) VALUES ('Jones', ?), ('Cash', '')"),
              {Master});
@@ -136,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(!fileBytes(f).contains(Visa.toUtf8()));
         QVERIFY(!fileBytes(f).contains(Master.toUtf8()));
         SqlPeek peek(f.path());
-        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), 2);
+        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), Schema::Version);
         QVERIFY(s->findGuest(QStringLiteral("CreditCard = '%1'").arg(Visa), false));
         QCOMPARE(s->cRecord().lName(), QStringLiteral("Smith"));
         QVERIFY(s->findGuest(QStringLiteral("LastName = 'Jones'"), false));

@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "OlderSchema.h"
 #include "Schema.h"
 #include "SqlPeek.h"
 
@@ -265,6 +266,60 @@ private Q_SLOTS:
         }
     }
 
+    void upgradesAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("breaks");
+        QTest::newRow("schema 2") << false;
+        QTest::newRow("schema 2, the upgrade fails half way") << true;
+    }
+
+    // A file as schema 2 wrote it: rentals without their stays.
+    void upgradesAnOlderFile()
+    {
+        QFETCH(bool, breaks);
+        HotelFixture f;
+        qint32 type = 0, stay = 0;
+        {
+            auto s = f.open();
+            type = s->newType(QStringLiteral("Twin"), QString(), Currency());
+            s->RoomsAdd(101, 102);
+            s->newGuest();
+            stay = s->newRes(QDate(2024, 3, 1), 3);
+            s->addRoom(101);
+            s->resStatus(1);
+        }
+        {
+            SqlPeek peek(f.path());
+            giveRentalsTheirSchema2Form(peek);
+            peek.exec(QStringLiteral("INSERT INTO Rentals VALUES (?, 102)"), {stay + 50});
+            peek.exec(QStringLiteral("UPDATE SchemaVersion SET version = 2"));
+            if (breaks)
+                peek.exec(QStringLiteral("ALTER TABLE Rentals ADD COLUMN stayStatus INTEGER"));
+        }
+
+        SqlPeek peek(f.path());
+        const auto indexes = [&] {
+            return peek.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                              "AND name LIKE 'Re%' ORDER BY name"));
+        };
+        if (breaks) {
+            const QVariantList before = indexes();
+            QVERIFY_THROWS_EXCEPTION(DbError, f.open());
+            QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), 2);
+            QCOMPARE(indexes(), before);
+            return;
+        }
+        auto s = f.open();
+        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), Schema::Version);
+        QVERIFY(!indexes().contains(QStringLiteral("Reservations_stayEnd")));
+        QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Rentals")).toInt(), 2);
+        // The stay is found by its room; the rental of a stay that is gone blocks nothing.
+        QCOMPARE(s->resForRoom(101), stay);
+        QVERIFY(s->setType(type));
+        QCOMPARE(s->AvailableRooms(QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{102});
+        QCOMPARE(s->AvailableRooms(QDate(2024, 3, 4), QDate(2024, 3, 5)), (std::vector<qint16>{101, 102}));
+    }
+
     void storedValuesReadPlainly()
     {
         HotelFixture f;
@@ -364,7 +419,7 @@ private Q_SLOTS:
             "INSERT INTO RoomTypes (TypeID, TypeName, Price) VALUES (1, 'Double', 1000000), (2, 'Single', 500000)"));
         peek.exec(QStringLiteral("INSERT INTO Rooms VALUES (101, 1, 0), (102, 2, 0)"));
         peek.exec(QStringLiteral("INSERT INTO Reservations VALUES (7, 1, '2026-05-01', 3, 2), (8, 1, '2026-05-02', 1, 1)"));
-        peek.exec(QStringLiteral("INSERT INTO Rentals VALUES (7, 101), (7, 102), (8, 101)"));
+        peek.exec(QStringLiteral("INSERT INTO Rentals (resNumber, roomNumber) VALUES (7, 101), (7, 102), (8, 101)"));
         peek.exec(QStringLiteral("INSERT INTO Charges VALUES (30, 'Minibar', '2026-05-02', 7, -25000), "
                                  "(31, 'Phone', '2026-05-02', 8, 10000)"));
         QCOMPARE(peek.column(QStringLiteral(

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "SqlPeek.h"
+
+// Turns the Rentals table of a current hotel file back into what schema 2
+// and earlier wrote: no copies of the stays, no triggers keeping them, the
+// indexes of then. The rows stay.
+inline void giveRentalsTheirSchema2Form(const SqlPeek &peek)
+{
+    for (const QVariant &t : peek.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        peek.exec(QStringLiteral("DROP TRIGGER %1").arg(t.toString()));
+    peek.exec(QStringLiteral("CREATE TEMP TABLE OldRentals AS SELECT resNumber, roomNumber FROM Rentals"));
+    peek.exec(QStringLiteral("DROP TABLE Rentals"));
+    peek.exec(QStringLiteral("CREATE TABLE Rentals (resNumber INTEGER, roomNumber INTEGER)"));
+    peek.exec(QStringLiteral("INSERT INTO Rentals SELECT resNumber, roomNumber FROM OldRentals"));
+    peek.exec(QStringLiteral("DROP TABLE OldRentals"));
+    peek.exec(QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)"));
+    peek.exec(QStringLiteral("CREATE INDEX Rentals_roomNumber ON Rentals (roomNumber)"));
+    peek.exec(QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (date(dateBegin, Length || ' days'))"));
+}
