@@ -119,16 +119,19 @@ QString BestSql::customer(qint32 custNum)
 
 QString BestSql::firstCustomerLike(const QString &column, const QString &pattern, qint32 after)
 {
-    // The distinct names that match lie side by side in the name index:
-    // one step from each to the next, the lowest number of each from the
-    // same index; then that one row.
-    const QVariant n = value(QStringLiteral(
-        "WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM Customers WHERE %1 LIKE ? ESCAPE '\\' "
-        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x) FROM v WHERE v.x LIKE ? ESCAPE '\\') "
+    // The distinct names that match lie side by side in the name index,
+    // from the first at or after the prefix: one step from each to the
+    // next, the lowest number of each from the same index, then that row.
+    // The pattern is cast so that a new one does not make the engine plan
+    // the statement again.
+    return rowText(run(QStringLiteral(
+        "SELECT * FROM Customers WHERE CustNum = (WITH RECURSIVE v(x) AS ("
+        "SELECT MIN(%1) FROM Customers WHERE %1 >= ? "
+        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x) FROM v "
+        "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\') "
         "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v "
-        "WHERE v.x LIKE ? ESCAPE '\\'").arg(column),
-                             {pattern, pattern, after, pattern});
-    return n.isNull() ? QStringLiteral("none") : customer(n.toInt());
+        "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\')").arg(column),
+                       {pattern.chopped(1), pattern, after, pattern}));
 }
 
 QString BestSql::firstCustomerWhere(const QString &column, const QString &value)

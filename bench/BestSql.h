@@ -32,7 +32,8 @@ public:
     qint32 resForRoom(qint16 room);
     // A Customers row as text ("none" when there is none).
     QString customer(qint32 custNum);
-    // The first customer after number `after` whose column matches.
+    // The first customer after number `after` whose column matches
+    // `pattern`, a prefix followed by '%'.
     QString firstCustomerLike(const QString &column, const QString &pattern, qint32 after = 0);
     QString firstCustomerWhere(const QString &column, const QString &value);
     QString reservation(qint32 resNumber);
