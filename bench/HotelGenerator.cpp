@@ -87,6 +87,8 @@ public:
     GeneratedHotel run()
     {
         check();
+        for (const QString &s : m_db.dialect().bulkLoadSettings())
+            m_db.exec(s);
         m_tx.emplace(m_db);
         roomTypes();
         rooms();

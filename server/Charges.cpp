@@ -2,8 +2,8 @@
 
 #include "Connection.h"
 #include "Criterion.h"
-#include "Schema.h"
 #include "DbError.h"
+#include "Schema.h"
 #include "TableCursor.h"
 
 

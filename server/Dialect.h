@@ -45,6 +45,10 @@ public:
     // (after waiting for it as long as the connection is set to).
     virtual bool isBusy(const QSqlError &error) const = 0;
 
+    // Statements that suit a connection writing a great many rows at once,
+    // such as a tool filling a new database; none where nothing helps.
+    virtual QStringList bulkLoadSettings() const = 0;
+
     // DDL type of a column, including how its text compares.
     virtual QString columnType(const ColumnDef &column) const = 0;
     // DDL for a key the database assigns and never reuses.

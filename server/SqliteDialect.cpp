@@ -155,6 +155,13 @@ public:
                                "SELECT '%1', seq FROM sqlite_sequence WHERE name = '%2'").arg(to, from)};
     }
 
+    QStringList bulkLoadSettings() const override
+    {
+        // Rows land all over the indexes: a page cache of 256 MB keeps them
+        // in memory instead of reading each page back from the file.
+        return {QStringLiteral("PRAGMA cache_size = -262144")};
+    }
+
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                           const QString &keyTest) const override
     {

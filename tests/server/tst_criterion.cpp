@@ -47,6 +47,9 @@ private Q_SLOTS:
         bom.Email(QStringLiteral("bom@example.com"));
         m_server->cRecord(bom);
         m_ids << m_server->newGuest();    // never filled in: no values at all
+        // Sorts before Smith but came last: a find takes the lowest number,
+        // not the first name.
+        add("Al", "SMALL");
     }
 
     void find_data()
@@ -153,6 +156,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->cRecord().ID(), m_ids[0]);
         QVERIFY(m_server->findGuest(smiths, true));
         QCOMPARE(m_server->cRecord().ID(), m_ids[2]);
+        QVERIFY(m_server->findGuest(smiths, true));
+        QCOMPARE(m_server->cRecord().ID(), m_ids[9]);
         QVERIFY(!m_server->findGuest(smiths, true));
         QCOMPARE(m_server->cRecord(), Cust());
         // Past the end, continuing again is simply false.
