@@ -112,6 +112,22 @@ qint32 BestSql::resForRoom(qint16 room)
     return v.isNull() ? -999 : v.toInt();
 }
 
+qint32 BestSql::resForStay(qint16 room, qint32 current, const QDate &d1, const QDate &d2)
+{
+    const QVariant v = m_stayCopies
+        ? value(QStringLiteral("SELECT MIN(resNumber) FROM ("
+                               "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayBegin >= ? AND stayBegin < ? "
+                               "AND stayEnd > ? AND resNumber <> ? "
+                               "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayLength > 14 "
+                               "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?)"),
+                {room, iso(d1.addDays(-14)), iso(d2), iso(d1), current, room, iso(d1), iso(d2), current})
+        : value(QStringLiteral("SELECT MIN(n.resNumber) FROM Rentals n JOIN Reservations r ON r.ResNumber = n.resNumber "
+                               "WHERE n.roomNumber = ? AND n.resNumber <> ? "
+                               "AND date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ?"),
+                {room, current, iso(d1), iso(d2)});
+    return v.isNull() ? -999 : v.toInt();
+}
+
 QString BestSql::customer(qint32 custNum)
 {
     return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}));

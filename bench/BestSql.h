@@ -30,6 +30,8 @@ public:
 
     std::vector<qint16> availableRooms(qint32 type, const QDate &d1, const QDate &d2);
     qint32 resForRoom(qint16 room);
+    // Another reservation than `current` holding the room during the stay.
+    qint32 resForStay(qint16 room, qint32 current, const QDate &d1, const QDate &d2);
     // A Customers row as text ("none" when there is none).
     QString customer(qint32 custNum);
     // The first customer after number `after` whose column matches

@@ -271,6 +271,21 @@ void Bench::reads()
             return QString::number(r);
         });
 
+    row(QStringLiteral("resForStay, 7 nights from today"),
+        [this](int i, Stopwatch &w) {
+            m_s->findRes(m_reservations[size_t(i)]);
+            w.start();
+            const qint32 r = m_s->resForStay(m_rooms[size_t(i)], m_today, m_today.addDays(7));
+            w.stop();
+            return QString::number(r);
+        },
+        [this](int i, Stopwatch &w) {
+            w.start();
+            const qint32 r = m_b->resForStay(m_rooms[size_t(i)], m_reservations[size_t(i)], m_today, m_today.addDays(7));
+            w.stop();
+            return QString::number(r);
+        });
+
     const auto like = [this](const QString &prefix) {
         return m_b->firstCustomerLike(QStringLiteral("LastName"), prefix + QLatin1Char('%'));
     };

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Schema.h"
 #include "TableCursor.h"
 
 qint32 cServ::resForRoom(const qint16 &roomNum)
@@ -41,16 +42,21 @@ qint32 cServ::resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2
     if (!d1.isValid() || !d2.isValid())
         throw DbError(QStringLiteral("Cannot look for the holder of a room without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
-    // Reached through the Rentals index on the room: a room has few rentals,
-    // and each joins its reservation by key.
+    // Through the room's rentals and their copies of their stays, as the
+    // availability search looks: the short stays that arrived at most
+    // ShortStayNights before d1, and the rare longer ones, not the room's
+    // whole history. A rental whose reservation is gone holds nothing.
+    static const QString sql = QStringLiteral(
+        "SELECT MIN(resNumber) FROM ("
+        "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayBegin >= ? AND stayBegin < ? "
+        "AND stayEnd > ? AND resNumber <> ? "
+        "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayLength > %1 "
+        "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?)").arg(Schema::ShortStayNights);
+    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
     const QueryResult r = m_db->select(
-        QStringLiteral("SELECT Reservations.ResNumber FROM Rentals JOIN Reservations "
-                       "ON Reservations.ResNumber = Rentals.resNumber "
-                       "WHERE Rentals.roomNumber = ? AND Rentals.resNumber <> ? "
-                       "AND %1 > ? AND Reservations.dateBegin < ? "
-                       "ORDER BY Reservations.ResNumber").arg(dialect.stayEnd()),
-        {int(roomNum), current, dialect.encodeDate(d1), dialect.encodeDate(d2)});
-    return r.isEmpty() ? -999 : r.int32(0, 0);
+        sql, {int(roomNum), dialect.encodeDate(d1.addDays(-Schema::ShortStayNights)), to, from, current,
+              int(roomNum), from, to, current});
+    return r.at(0, 0).isNull() ? -999 : r.int32(0, 0);
 }
 
 void cServ::rmRoom(const qint16 &r)

@@ -173,6 +173,8 @@ void TestAssignments::resForStayFindsOtherOverlappingHolders_data()
     QTest::newRow("paid, last day only") << QDate(2024, 5, 12) << qint16(1) << qint16(2) << true;
     QTest::newRow("ends on the first day") << QDate(2024, 5, 7) << qint16(3) << qint16(0) << false;
     QTest::newRow("begins on the departure day") << QDate(2024, 5, 13) << qint16(2) << qint16(1) << false;
+    QTest::newRow("a month's stay, weeks before") << QDate(2024, 4, 20) << qint16(30) << qint16(1) << true;
+    QTest::newRow("a month's stay, ended") << QDate(2024, 4, 10) << qint16(30) << qint16(1) << false;
 }
 
 void TestAssignments::resForStayFindsOtherOverlappingHolders()
