@@ -9,6 +9,10 @@
 
 namespace {
 
+// Card numbers are sealed in the file, so rows of customers are compared
+// without them: the number and the texts up to Email.
+constexpr int CustomerColumns = 13;
+
 QVariant iso(const QDate &d)
 {
     return d.toString(Qt::ISODate);
@@ -66,12 +70,13 @@ QVariant BestSql::value(const QString &sql, const QVariantList &binds)
     return v;
 }
 
-QString BestSql::rowText(QSqlQuery &q)
+QString BestSql::rowText(QSqlQuery &q, int columns)
 {
     if (!q.next())
         return QStringLiteral("none");
     QStringList parts;
-    for (int i = 0; i < q.record().count(); ++i)
+    const int n = columns < 0 ? q.record().count() : columns;
+    for (int i = 0; i < n; ++i)
         parts << q.value(i).toString();
     q.finish();
     return parts.join(QLatin1Char('|'));
@@ -130,7 +135,7 @@ qint32 BestSql::resForStay(qint16 room, qint32 current, const QDate &d1, const Q
 
 QString BestSql::customer(qint32 custNum)
 {
-    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}));
+    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}), CustomerColumns);
 }
 
 QString BestSql::firstCustomerLike(const QString &column, const QString &pattern, qint32 after)
@@ -147,13 +152,15 @@ QString BestSql::firstCustomerLike(const QString &column, const QString &pattern
         "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\') "
         "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v "
         "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\')").arg(column),
-                       {pattern.chopped(1), pattern, after, pattern}));
+                       {pattern.chopped(1), pattern, after, pattern}),
+                   CustomerColumns);
 }
 
 QString BestSql::firstCustomerWhere(const QString &column, const QString &value)
 {
     return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE %1 = ? ORDER BY CustNum LIMIT 1").arg(column),
-                       {value}));
+                       {value}),
+                   CustomerColumns);
 }
 
 QString BestSql::reservation(qint32 resNumber)

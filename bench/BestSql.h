@@ -59,7 +59,8 @@ public:
     void commit();
 
 private:
-    QString rowText(QSqlQuery &q);
+    // The first `columns` columns of the next row, or all of them.
+    QString rowText(QSqlQuery &q, int columns = -1);
 
     QString m_name;
     bool m_stayCopies = false; // rentals carry their stays (schema 2)

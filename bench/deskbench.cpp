@@ -36,11 +36,13 @@ QString sortedText(std::vector<T> v)
     return listText(v);
 }
 
+// Without the card number, the last text, which the file holds only sealed.
 QString custText(const Cust &c)
 {
     QStringList parts{QString::number(c.ID())};
-    for (const Cust::Text &t : Cust::texts())
-        parts << (c.*t.get)();
+    const auto &texts = Cust::texts();
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        parts << (c.*texts[i].get)();
     return parts.join(QLatin1Char('|'));
 }
 
@@ -63,7 +65,7 @@ public:
     {
         QElapsedTimer opening;
         opening.start();
-        cServ server(m_path); // a file of an older schema is brought up to date here
+        cServ server(m_path, cardKey()); // a file of an older schema is brought up to date here
         out << "Opened " << m_path << " in " << opening.elapsed() << " ms (first open; includes any upgrade)\n\n";
         BestSql best(m_path);
         m_s = &server;
@@ -196,6 +198,10 @@ private:
             });
     }
 
+    // Beside the hotel file, so that a benchmark leaves the user's own key
+    // alone; made on the first open of a generated file.
+    QString cardKey() const { return m_path + QStringLiteral(".cardkey"); }
+
     void reads();
     void writes();
     void cleanUp();
@@ -220,7 +226,7 @@ void Bench::reads()
     row(QStringLiteral("create cServ"),
         [this](int, Stopwatch &w) {
             w.start();
-            cServ s(m_path);
+            cServ s(m_path, cardKey());
             w.stop();
             return QString::number(s.cRecord().ID()) + QLatin1Char('|') + QString::number(s.resGuest());
         },

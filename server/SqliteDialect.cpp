@@ -169,12 +169,15 @@ public:
         // distinct names, and under NOCASE (folding ASCII, as LIKE does)
         // those lie side by side in the column's index, from the first at
         // or after the prefix on: step from one to the next in the index
-        // while they match, and take the lowest key of each.
+        // while they match, and take the lowest key of each. The pattern is
+        // cast: a bare one would make the engine plan the statement anew for
+        // every pattern, which costs more than the walk.
         return QStringLiteral(
                    "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 "
                    "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x) FROM v WHERE %6) "
                    "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v WHERE %6")
-            .arg(table, key, column, keyTest, placeholder(ColType::Text), likeMatch(QStringLiteral("v.x")));
+            .arg(table, key, column, keyTest, placeholder(ColType::Text),
+                 QStringLiteral("v.x LIKE CAST(? AS TEXT) ESCAPE '\\'"));
     }
 
     QString stayEnd() const override
