@@ -312,8 +312,12 @@ void frmRoomAdmin::editMode()
         w->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{cmbRoomType, cmdAdd, cmdReturn})
         w->setEnabled(false);
-    SSTab1->setTabEnabled(1, false);
-    SSTab1->setTabEnabled(2, false);
+    // The page shown stays: Modify starts an edit from "Wide Setup", and a
+    // disabled current tab would send the clerk to "Room Types" and away from
+    // the rooms it then lists.
+    for (int tab : {1, 2})
+        if (tab != SSTab1->currentIndex())
+            SSTab1->setTabEnabled(tab, false);
 }
 
 void frmRoomAdmin::cmbRoomType_Click()
@@ -337,7 +341,8 @@ void frmRoomAdmin::cmbRoomType_Click()
     txtPrice->setText(Toolkit::currencyTextExact(price));
     editMode();
     isNewType = false;
-    txtDetails->setFocus();
+    if (SSTab1->currentIndex() == 0)
+        txtDetails->setFocus();
 }
 
 void frmRoomAdmin::cmdAdd_Click()

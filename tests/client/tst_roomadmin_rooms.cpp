@@ -282,7 +282,8 @@ void tst_roomadmin_rooms::modify()
             if (r[0] >= 100 && r[0] <= 150)
                 r = {r[0], types[type], qint16(code)};
     QCOMPARE(f->server().roomDetails(), expected);
-    // Listed afresh, and the first tab back to browsing.
+    // Listed afresh where the clerk asked, and the first tab back to browsing.
+    QCOMPARE(c<QTabWidget>("SSTab1")->currentIndex(), 1);
     QCOMPARE(lines().size(), 4);
     QVERIFY(c<QPushButton>("cmdReturn")->isEnabled());
     QCOMPARE(c<QComboBox>("cmbRoomType")->currentIndex(), chosen < 0 ? 0 : chosen);
