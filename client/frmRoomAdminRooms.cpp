@@ -193,11 +193,12 @@ void frmRoomAdmin::buildIndividual(QWidget *page, TwipLayout *place)
 
 void frmRoomAdmin::setListFont()
 {
-    const QString designed = u"Courier New"_s;
-    QFont f(designed);
+    QFont f(u"Courier New"_s);
     // Where the face is missing, the font system may offer any face under
-    // its name; the system's own fixed font is the sure one then.
-    if (QFontInfo(f).family() != designed || !QFontInfo(f).fixedPitch())
+    // its name. A fixed-pitch stand-in keeps the columns (Liberation Mono
+    // keeps its very widths too); for any other the system's own fixed font
+    // is the sure one.
+    if (!QFontInfo(f).fixedPitch())
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     // Some systems name a face with a few wide glyphs (Noto Sans Mono) as
     // their fixed font, and the columns would drift; any truly fixed face
