@@ -170,10 +170,14 @@ void frmCheckin::assignRooms()
 {
     if (txtReservNo->text().isEmpty())
         return;
+    // Emptied first, so that a stay refused below is not shown beside the
+    // rooms and rate of the one shown before it.
+    lstRooms->clear();
     cServ &server = Module1::server();
     // Checking in again would take the guest's own occupied rooms for
     // unready ones and move the stay.
     if (const qint16 status = server.resStatus(); status != 0) {
+        lblRate->clear();
         const QString number = txtReservNo->text();
         Toolkit::msgBox(status == 1   ? u"Reservation %1 is already checked in."_s.arg(number)
                         : status == 2 ? u"Reservation %1 is already paid."_s.arg(number)
@@ -182,13 +186,12 @@ void frmCheckin::assignRooms()
         return;
     }
     const auto d1 = typedDate(txtADate, u"Arrival Date"_s);
-    if (!d1)
+    const auto d2 = d1 ? typedDate(txtEDate, u"Tentative Check-Out Date"_s) : std::nullopt;
+    if (!d2) {
+        lblRate->clear();
         return;
-    const auto d2 = typedDate(txtEDate, u"Tentative Check-Out Date"_s);
-    if (!d2)
-        return;
+    }
 
-    lstRooms->clear();
     Currency rate;
     for (qint16 r : server.resRooms()) {
         if (server.RoomStatus(r) <= 0) {

@@ -231,6 +231,8 @@ void tst_checkin::refusesAStayNotBooked()
     QFETCH(QString, message);
     const qint32 res = stay({0, 3, status, {301}});
     f->server().changeAV(301, 1);
+    // Looked up after another guest's check-in, whose rooms and rate go.
+    click(ctl<QPushButton>(checkIn(stay({0, 3, 0, {401}})), "cmdSearch"));
 
     frmCheckin *c = checkIn(res);
 
@@ -240,6 +242,7 @@ void tst_checkin::refusesAStayNotBooked()
     QCOMPARE(code(301), 1);
     QCOMPARE(code(302), 0);
     QCOMPARE(listed(c), QStringList());
+    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), QString());
     QVERIFY(!ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
     QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), int(status));
 }
