@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -22,12 +23,15 @@ QList<int> TabColumns::columnWidths(const QStyleOptionViewItem &option, const QM
 {
     // Lists of requests are short, so measuring every entry costs nothing.
     QList<int> widths;
+    // Measured exactly and rounded up: a width rounded down is a pixel short
+    // of the text, which is then drawn elided.
+    const QFontMetricsF fm(option.fontMetrics);
     const QAbstractItemModel *model = index.model();
     for (int row = 0; row < model->rowCount(index.parent()); ++row) {
         const QStringList parts = model->index(row, index.column(), index.parent())
                                       .data(Qt::DisplayRole).toString().split(u'\t');
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            const int w = option.fontMetrics.horizontalAdvance(parts[i]);
+            const int w = int(std::ceil(fm.horizontalAdvance(parts[i])));
             if (i == widths.size())
                 widths << w;
             else
@@ -46,8 +50,11 @@ QRect TabColumns::cellRect(const QStyleOptionViewItem &option, const QModelIndex
     int left = text.left();
     for (int i = 0; i < column && i < widths.size(); ++i)
         left += widths[i] + gap(opt.fontMetrics);
+    // The style sizes the text's place for the entry as one run of text,
+    // which can end before the columns do; the last column takes what
+    // remains of it, and never less than its own width.
     const bool last = column + 1 >= widths.size();
-    const int width = last ? std::max(0, text.right() + 1 - left) : widths.value(column);
+    const int width = last ? std::max(widths.value(column), text.right() + 1 - left) : widths.value(column);
     return QRect(left, text.top(), width, text.height());
 }
 

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void cannotAllocate_data();
     void cannotAllocate();
     void shownValuesAndChoiceAreAnnounced();
+    void requestsStandInColumns_data();
     void requestsStandInColumns();
     void exit_data();
     void exit();
@@ -422,8 +423,22 @@ void tst_reserv::shownValuesAndChoiceAreAnnounced()
     QCOMPARE(fixed.color(QPalette::Active, QPalette::Text), r->palette().color(QPalette::Active, QPalette::Text));
 }
 
+void tst_reserv::requestsStandInColumns_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("usual font") << 1.0;
+    // Text of fractional widths.
+    QTest::newRow("large font") << 1.6;
+}
+
 void tst_reserv::requestsStandInColumns()
 {
+    QFETCH(qreal, scale);
+    const QFont normal = QApplication::font();
+    QFont big = normal;
+    big.setPointSizeF(normal.pointSizeF() * scale);
+    QApplication::setFont(big);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
     // Type names of very different widths.
     f->server().newType(u"Executive suite with harbour view"_s, QString(), Currency());
     Screen<frmReserv>::unload();
@@ -450,6 +465,12 @@ void tst_reserv::requestsStandInColumns()
         widestType = std::max(widestType, type.left() + option.fontMetrics.horizontalAdvance(
                                                             list->item(row)->text().section(u'\t', 0, 0)));
         numberLefts << columns->cellRect(option, index, 1).left();
+        // Each part is drawn whole.
+        const QStringList parts = list->item(row)->text().split(u'\t');
+        for (int part = 0; part < parts.size(); ++part)
+            QCOMPARE(option.fontMetrics.elidedText(parts[part], Qt::ElideRight,
+                                                   columns->cellRect(option, index, part).width()),
+                     parts[part]);
     }
     QCOMPARE(numberLefts, QList<int>(3, numberLefts.front()));
     QVERIFY(numberLefts.front() > widestType);
