@@ -61,9 +61,10 @@ frmCheckin::frmCheckin(QWidget *parent)
     txtEmail = value("txtEmail", u"E-mail"_s);
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
+    // No limit on the postal code: these boxes only show what is stored,
+    // and a limit would cut a longer code short.
     txtADate->setMaxLength(10);
     txtEDate->setMaxLength(10);
-    txtPosCode->setMaxLength(7);
 
     auto *roomsFrame = new QGroupBox(u"Rooms"_s, this);
     lstRooms = new QListWidget(roomsFrame);

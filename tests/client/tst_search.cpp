@@ -86,6 +86,11 @@ void tst_search::cleanup()
 void tst_search::byNumberShowsTheReservationsOwnGuest()
 {
     QCOMPARE(text(s, "txtADate"), Toolkit::dateText(QDate::currentDate()));
+    // A postal code longer than the 7 characters a search box takes.
+    QVERIFY(f->server().findGuest(u"CustNum = %1"_s.arg(customers[1]), false));
+    Cust guest = f->server().cRecord();
+    guest.pCode(u"SW1A 1AA"_s);
+    f->server().cRecord(guest);
     // Another customer current, and a name typed that the number overrides.
     QVERIFY(f->server().findGuest(u"CustNum = %1"_s.arg(customers[0]), false));
     type("txtReservNo", QString::number(stays[1]));
@@ -99,6 +104,7 @@ void tst_search::byNumberShowsTheReservationsOwnGuest()
     QCOMPARE(text(c, "txtFirstName"), u"First1"_s);
     QCOMPARE(text(c, "txtLastName"), u"Last1"_s);
     QCOMPARE(text(c, "txtCity"), u"City1"_s);
+    QCOMPARE(text(c, "txtPosCode"), u"SW1A 1AA"_s);
     QCOMPARE(text(c, "txtADate"), Toolkit::dateText(QDate::currentDate()));
     QCOMPARE(text(c, "txtEDate"), Toolkit::dateText(QDate::currentDate().addDays(2)));
     QCOMPARE(f->server().cRecord().ID(), customers[1]);
