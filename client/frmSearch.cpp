@@ -145,7 +145,12 @@ void frmSearch::searchByDetail()
     }
 
     cServ &server = Module1::server();
-    if (server.findGuest(used->column + u" = "_s + Toolkit::quoted(used->box->text()), cont)) {
+    const QString criterion = used->column + u" = "_s + Toolkit::quoted(used->box->text());
+    // Only the same detail again means the next customer with it; starting
+    // another one after the current customer would miss those before it.
+    const bool next = cont && criterion == m_lastCriterion;
+    m_lastCriterion = criterion;
+    if (server.findGuest(criterion, next)) {
         const qint32 reservation = server.custResv(*arrival);
         if (reservation == -999) {
             Toolkit::msgBox(u"Customer found, reservation not found\r\n"

@@ -15,7 +15,8 @@ public:
     explicit frmSearch(QWidget *parent = nullptr);
 
     // Customer-detail searches start after the current customer, so that the
-    // same detail again finds the next customer who has it.
+    // same detail again finds the next customer who has it. A search for
+    // another detail still starts at the first customer.
     bool cont = false;
 
 protected:
@@ -49,4 +50,6 @@ private:
     };
     // In the order in which they are tried.
     QList<Detail> m_details;
+    // The criterion of the last customer-detail search.
+    QString m_lastCriterion;
 };

@@ -220,6 +220,12 @@ void tst_search::contFindsTheNextCustomerUntilTheMainMenu()
     search();
     QCOMPARE(handedOver(), QString::number(smiths[1]));
     QCOMPARE(text(c, "txtFirstName"), u"Bob"_s);
+    // Another detail looks for another guest, from the first customer on:
+    // this one is numbered before Bob.
+    click(ctl<QPushButton>(c, "cmdSearch"));
+    type("txtLastName", u"Last0"_s);
+    search();
+    QCOMPARE(handedOver(), QString::number(stays[0]));
 
     // RETURN leaves no search or check-in screen behind.
     click(ctl<QPushButton>(c, "cmdSearch"));
