@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -211,6 +212,16 @@ inline frmGuest *openGuest() { return openFromMenu<frmGuest>("cmdRes"); }
 inline frmRoomAdmin *openRoomAdmin() { return openFromMenu<frmRoomAdmin>("cmdAdmin"); }
 inline frmSearch *openSearch() { return openFromMenu<frmSearch>("cmdCheck"); }
 inline frmOut *openOut() { return openFromMenu<frmOut>("cmdOut"); }
+
+// The application's font at `scale` times its size, until the result goes.
+[[nodiscard]] inline auto scaledFont(qreal scale)
+{
+    const QFont normal = QApplication::font();
+    QFont big = normal;
+    big.setPointSizeF(normal.pointSizeF() * scale);
+    QApplication::setFont(big);
+    return qScopeGuard([normal] { QApplication::setFont(normal); });
+}
 
 inline QString accessibleName(QWidget *w)
 {

@@ -434,11 +434,7 @@ void tst_reserv::requestsStandInColumns_data()
 void tst_reserv::requestsStandInColumns()
 {
     QFETCH(qreal, scale);
-    const QFont normal = QApplication::font();
-    QFont big = normal;
-    big.setPointSizeF(normal.pointSizeF() * scale);
-    QApplication::setFont(big);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+    const auto restore = scaledFont(scale);
     // Type names of very different widths.
     f->server().newType(u"Executive suite with harbour view"_s, QString(), Currency());
     Screen<frmReserv>::unload();
