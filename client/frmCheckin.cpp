@@ -195,11 +195,17 @@ void frmCheckin::assignRooms()
 
     Currency rate;
     for (qint16 r : server.resRooms()) {
-        if (server.RoomStatus(r) <= 0) {
-            server.setType(server.typeFromRoom(r));
-        } else {
-            const qint32 t = server.typeFromRoom(r);
-            server.setType(t);
+        const qint32 t = server.typeFromRoom(r);
+        // A room that is gone, or whose type is, has neither a price nor
+        // rooms like it to take its place.
+        if (!server.setType(t)) {
+            Toolkit::msgBox((t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
+                                + u", so it could not be assigned. Please see manager."_s,
+                            Toolkit::Exclamation, u"No house solution"_s);
+            cmdSubmit->setEnabled(true);
+            return;
+        }
+        if (server.RoomStatus(r) > 0) {
             bool taken = false;
             for (const qint16 f : server.AvailableRooms(*d1, *d2)) {
                 if (f != -999 && server.RoomStatus(f) <= 0) {

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void houseSolution_data();
     void houseSolution();
     void noHouseSolutionKeepsTheRate();
+    void roomOrTypeGone_data();
+    void roomOrTypeGone();
     void refusesAStayNotBooked_data();
     void refusesAStayNotBooked();
     void assignsOncePerHandOver();
@@ -215,6 +217,47 @@ void tst_checkin::noHouseSolutionKeepsTheRate()
     QCOMPARE(roomsOf(second), u"301,302"_s);
     QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$95.00"_s);
     QCOMPARE(ctl<QLineEdit>(c, "txtReservNo")->text(), QString::number(second));
+}
+
+void tst_checkin::roomOrTypeGone_data()
+{
+    QTest::addColumn<bool>("roomGone"); // else its type
+    QTest::addColumn<qint16>("availability");
+    QTest::addColumn<QString>("message");
+    const QString noType = u"Room 401 has no room type, so it could not be assigned. Please see manager."_s;
+    QTest::newRow("type deleted, room ready") << false << qint16(0) << noType;
+    QTest::newRow("type deleted, room dirty") << false << qint16(3) << noType;
+    QTest::newRow("room deleted") << true << qint16(0)
+                                  << u"Room 401 no longer exists, so it could not be assigned. Please see manager."_s;
+}
+
+// Such a room has no price and no room like it: it is handled as one for
+// which no room is ready, and the clerk is told which room it is.
+void tst_checkin::roomOrTypeGone()
+{
+    QFETCH(bool, roomGone);
+    QFETCH(qint16, availability);
+    QFETCH(QString, message);
+    f->server().changeAV(401, availability);
+    const qint32 res = stay({0, 2, 0, {301, 401}});
+    if (roomGone) {
+        f->server().RoomsDelete(401, 401);
+    } else {
+        QVERIFY(f->server().setType(f->server().typeFromRoom(401)));
+        f->server().deleteType();
+    }
+
+    frmCheckin *c = checkIn(res);
+
+    QCOMPARE(f->dialogs->messages(), QStringList{message});
+    QCOMPARE(f->dialogs->asked[0].style, 48);
+    QCOMPARE(listed(c), QStringList{u"301"_s});
+    QCOMPARE(code(301), 1);
+    if (!roomGone) {
+        QCOMPARE(roomsOf(res), u"301,401"_s);
+        QCOMPARE(code(401), int(availability));
+    }
+    QVERIFY(ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
 }
 
 void tst_checkin::refusesAStayNotBooked_data()
