@@ -14,6 +14,7 @@
 class CardVault;
 class Connection;
 class DeskLock;
+class QObject;
 class TableCursor;
 
 // The data server: the whole programming interface to the hotel database.
@@ -187,6 +188,15 @@ public:
     qint32 typeFromRoom(const qint16 &room);
     // 1 -> 2 and 0 -> 3; other codes untouched.
     void NewCleanDay();
+
+    // --- Reports. Each is the library's one instance of its report, made on
+    // first request and handed out again on every later one, whichever
+    // server asks; the library owns it. Its one operation is the invokable
+    // Show(), which reads the rows afresh and opens the preview without
+    // waiting for it.
+    QObject *GuestsReport();
+    QObject *RevenueReport();
+    QObject *RoomsReport();
 
 private:
     void open(const QString &location, const QString &cardKeyFile);

@@ -1,0 +1,369 @@
+#include "DataEnvironment.h"
+
+#include "Currency.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Settings.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+namespace Report {
+
+RowSource::~RowSource() = default;
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QString sql;
+    QStringList groupBy;  // empty: not grouped
+    QString groupOrder;   // ORDER BY of the groups, over the group columns and MIN(...)
+    QStringList money;
+    QStringList dates;
+};
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> c{
+        {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"), {}, {}, {}, {}},
+        {QStringLiteral("Revenue"),
+         QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
+                        "ORDER BY revDate, revType, revID"),
+         {}, {}, {QStringLiteral("revAmount")}, {QStringLiteral("revDate")}},
+        // Rooms of existing types, grouped by the type's name, price and
+        // details (not its identifier). Each group's rooms stay together
+        // even when two groups share a price and a name that differs only
+        // in letter case: `first` keeps them apart.
+        {QStringLiteral("Type_Grouping"),
+         QStringLiteral(
+             "SELECT TypeName, Price, TypeDetails, RoomNumber, Counter FROM ("
+             "SELECT t.TypeName, t.Price, t.TypeDetails, m.RoomNumber, 1 AS Counter, "
+             "MIN(m.RoomNumber) OVER (PARTITION BY t.TypeName COLLATE BINARY, t.Price, "
+             "t.TypeDetails COLLATE BINARY) AS first "
+             "FROM Rooms m JOIN RoomTypes t ON m.RoomType = t.TypeID) "
+             "ORDER BY Price DESC, TypeName, first, RoomNumber"),
+         {QStringLiteral("TypeName"), QStringLiteral("Price"), QStringLiteral("TypeDetails")},
+         QStringLiteral("Price DESC, TypeName, MIN(RoomNumber)"),
+         {QStringLiteral("Price")}, {}},
+    };
+    return c;
+}
+
+// dCon1. Shared by the result sets read through it, so that a location
+// changed meanwhile never pulls it from under an open preview.
+class Link
+{
+public:
+    explicit Link(const QString &location);
+    ~Link();
+    Link(const Link &) = delete;
+    Link &operator=(const Link &) = delete;
+
+    const QString &location() const { return m_location; }
+    const Dialect &dialect() const { return *m_dialect; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+    QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
+    [[noreturn]] void fail(const QString &reason) const;
+
+private:
+    QString m_location;
+    QString m_name;
+    std::unique_ptr<Dialect> m_dialect;
+};
+
+QString linkName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("quillon-reports-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+Link::Link(const QString &location)
+    : m_location(location), m_name(linkName()), m_dialect(Dialect::forLocation(location))
+{
+    const QFileInfo info(location);
+    if (location.isEmpty())
+        fail(QStringLiteral("no location is set"));
+    if (!info.isFile())
+        fail(QStringLiteral("there is no database file there"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+        db.setDatabaseName(location);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            fail(reason);
+        }
+    }
+    try {
+        QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
+        if (!q.next())
+            fail(QStringLiteral("it is not a hotel database"));
+    } catch (const DbError &) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+}
+
+Link::~Link()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Link::fail(const QString &reason) const
+{
+    throw DbError(QStringLiteral("The report cannot read the hotel database.\n\nLocation: %1\nReason: %2")
+                      .arg(QDir::toNativeSeparators(m_location), reason));
+}
+
+QSqlQuery Link::run(const QString &sql, const QVariantList &binds, bool forwardOnly) const
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql))
+        fail(q.lastError().text());
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        fail(q.lastError().text());
+    return q;
+}
+
+class SqlRowSource final : public RowSource
+{
+public:
+    SqlRowSource(std::shared_ptr<Link> link, const Command &command);
+
+    QStringList columns() const override { return m_columns; }
+    QStringList groupColumns() const override { return m_command.groupBy; }
+    qint64 rowCount() override;
+    const std::vector<Group> &groups() override;
+    Total total(Aggregate function, const QString &column, int group) override;
+    std::vector<Row> rows(qint64 first, qint64 count) override;
+    void beginPass() override { m_inPass = true; }
+    void endPass() override;
+
+private:
+    QVariant typed(const QString &column, const QVariant &raw) const;
+    Row read(const QSqlQuery &q) const;
+
+    std::shared_ptr<Link> m_link;
+    const Command &m_command;
+    QStringList m_columns;
+    std::optional<qint64> m_count;
+    std::optional<std::vector<Group>> m_groups;
+    std::vector<QVariantList> m_groupKeys; // as stored, for binding
+    QHash<QString, Total> m_totals;
+
+    bool m_inPass = false;
+    std::optional<QSqlQuery> m_live;
+    qint64 m_livePos = -1;
+};
+
+SqlRowSource::SqlRowSource(std::shared_ptr<Link> link, const Command &command)
+    : m_link(std::move(link)), m_command(command)
+{
+    QSqlQuery q = m_link->run(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(m_command.sql), {});
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m_columns << r.fieldName(i);
+}
+
+qint64 SqlRowSource::rowCount()
+{
+    if (!m_count) {
+        QSqlQuery q = m_link->run(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_command.sql), {});
+        if (!q.next())
+            m_link->fail(q.lastError().text());
+        m_count = q.value(0).toLongLong();
+    }
+    return *m_count;
+}
+
+const std::vector<Group> &SqlRowSource::groups()
+{
+    if (!m_groups) {
+        m_groups.emplace();
+        if (!m_command.groupBy.isEmpty()) {
+            QStringList by;
+            for (const QString &c : m_command.groupBy)
+                by << c + QStringLiteral(" COLLATE BINARY");
+            QSqlQuery q = m_link->run(QStringLiteral("SELECT %1, COUNT(*) FROM (%2) GROUP BY %3 ORDER BY %4")
+                                          .arg(m_command.groupBy.join(QStringLiteral(", ")),
+                                               m_command.sql, by.join(QStringLiteral(", ")),
+                                               m_command.groupOrder),
+                                      {});
+            const int n = int(m_command.groupBy.size());
+            while (q.next()) {
+                Group g;
+                QVariantList keys;
+                for (int i = 0; i < n; ++i) {
+                    keys << q.value(i);
+                    g.values << typed(m_command.groupBy[i], q.value(i));
+                }
+                g.size = q.value(n).toLongLong();
+                m_groups->push_back(std::move(g));
+                m_groupKeys.push_back(std::move(keys));
+            }
+            if (q.lastError().isValid())
+                m_link->fail(q.lastError().text());
+        }
+    }
+    return *m_groups;
+}
+
+Total SqlRowSource::total(Aggregate function, const QString &column, int group)
+{
+    const QString key = QStringLiteral("%1/%2/%3").arg(int(function)).arg(column).arg(group);
+    if (auto it = m_totals.constFind(key); it != m_totals.cend())
+        return *it;
+    if (!m_columns.contains(column, Qt::CaseInsensitive))
+        m_link->fail(QStringLiteral("the result set %1 has no column %2").arg(m_command.name, column));
+
+    QString where;
+    QVariantList binds;
+    if (group >= 0) {
+        groups();
+        QStringList tests;
+        for (qsizetype i = 0; i < m_command.groupBy.size(); ++i) {
+            tests << QStringLiteral("%1 IS ? COLLATE BINARY").arg(m_command.groupBy[i]);
+            binds << m_groupKeys.at(size_t(group)).at(i);
+        }
+        where = QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
+    }
+    // Sums of whole numbers stay whole in the database, and it refuses one
+    // that overflows rather than wrapping.
+    const QString counted = function == Aggregate::RowCount ? QStringLiteral("*") : column;
+    QSqlQuery q = m_link->run(QStringLiteral("SELECT SUM(%1), COUNT(%2) FROM (%3)%4")
+                                  .arg(column, counted, m_command.sql, where),
+                              binds);
+    if (!q.next())
+        m_link->fail(q.lastError().text());
+    Total t;
+    t.sum = q.value(0).toLongLong();
+    t.count = q.value(1).toLongLong();
+    t.money = m_command.money.contains(column, Qt::CaseInsensitive);
+    m_totals.insert(key, t);
+    return t;
+}
+
+std::vector<Row> SqlRowSource::rows(qint64 first, qint64 count)
+{
+    std::vector<Row> out;
+    if (count <= 0)
+        return out;
+    out.reserve(size_t(count));
+    if (m_inPass) {
+        if (!m_live || m_livePos != first) {
+            m_live = m_link->run(QStringLiteral("%1 LIMIT -1 OFFSET ?").arg(m_command.sql), {first});
+            m_livePos = first;
+        }
+        while (qint64(out.size()) < count && m_live->next()) {
+            out.push_back(read(*m_live));
+            ++m_livePos;
+        }
+        if (m_live->lastError().isValid())
+            m_link->fail(m_live->lastError().text());
+        return out;
+    }
+    QSqlQuery q = m_link->run(QStringLiteral("%1 LIMIT ? OFFSET ?").arg(m_command.sql), {count, first});
+    while (q.next())
+        out.push_back(read(q));
+    if (q.lastError().isValid())
+        m_link->fail(q.lastError().text());
+    return out;
+}
+
+void SqlRowSource::endPass()
+{
+    m_inPass = false;
+    // A statement left open would hold the database against the desk's writes.
+    m_live.reset();
+    m_livePos = -1;
+}
+
+QVariant SqlRowSource::typed(const QString &column, const QVariant &raw) const
+{
+    if (raw.isNull())
+        return QVariant();
+    if (m_command.money.contains(column, Qt::CaseInsensitive))
+        return QVariant::fromValue(Currency::fromTenThousandths(raw.toLongLong()));
+    if (m_command.dates.contains(column, Qt::CaseInsensitive))
+        return m_link->dialect().decodeDate(raw);
+    return raw;
+}
+
+Row SqlRowSource::read(const QSqlQuery &q) const
+{
+    Row r;
+    r.reserve(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        r << typed(m_columns[i], q.value(int(i)));
+    return r;
+}
+
+struct Environment
+{
+    std::optional<QString> chosen;
+    std::shared_ptr<Link> link;
+};
+
+Environment &env()
+{
+    static Environment e;
+    return e;
+}
+
+} // namespace
+
+namespace DataEnvironment {
+
+QString location()
+{
+    return env().chosen.value_or(Settings::reportsLocation());
+}
+
+void setLocation(const QString &l)
+{
+    if (l.isEmpty())
+        env().chosen.reset();
+    else
+        env().chosen = l;
+    close();
+}
+
+std::unique_ptr<RowSource> open(const QString &name)
+{
+    const Command *command = nullptr;
+    for (const Command &c : commands())
+        if (c.name == name)
+            command = &c;
+    if (!command)
+        throw DbError(QStringLiteral("The report data environment has no command %1").arg(name));
+    auto &e = env();
+    if (!e.link || e.link->location() != location())
+        e.link = std::make_shared<Link>(location());
+    return std::make_unique<SqlRowSource>(e.link, *command);
+}
+
+void close()
+{
+    env().link.reset();
+}
+
+} // namespace DataEnvironment
+
+} // namespace Report

@@ -1,0 +1,258 @@
+#include "ReportLayout.h"
+
+#include "Currency.h"
+
+#include <QDate>
+#include <stdexcept>
+
+namespace Report {
+
+namespace {
+
+// Rounding slack, so that bands that fill a page exactly still fit on it.
+constexpr qreal Slack = 1e-9;
+
+// sum / count rounded half away from zero to a multiple of `unit`.
+qint64 dividedRounded(qint64 sum, qint64 count, qint64 unit)
+{
+    const __int128 d = __int128(count) * unit;
+    __int128 q = __int128(sum) / d;
+    const __int128 r = __int128(sum) % d;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += (sum < 0) ? -1 : 1;
+    return qint64(q * unit);
+}
+
+qsizetype indexOf(const QStringList &columns, const QString &name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+Layout::Layout(const Definition &def, RowSource &source, QSizeF paper)
+    : m_def(def), m_source(source), m_paper(paper)
+{
+    const Section *detail = m_def.section(SectionKind::Detail);
+    const Section *groupHeader = m_def.section(SectionKind::GroupHeader);
+    const Section *groupFooter = m_def.section(SectionKind::GroupFooter);
+    const auto &groups = m_source.groups();
+    if (groups.empty() && !groupHeader && !groupFooter) {
+        if (detail)
+            m_runs.push_back({detail, m_source.rowCount(), 0});
+    } else {
+        qint64 first = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (groupHeader)
+                m_runs.push_back({groupHeader, 1, qint64(g)});
+            if (detail)
+                m_runs.push_back({detail, groups[g].size, first});
+            if (groupFooter)
+                m_runs.push_back({groupFooter, 1, qint64(g)});
+            first += groups[g].size;
+        }
+    }
+    if (const Section *footer = m_def.section(SectionKind::ReportFooter))
+        m_runs.push_back({footer, 1, -1});
+    paginate();
+}
+
+qreal Layout::bodyBottom() const
+{
+    qreal bottom = m_paper.height() - m_def.margins.bottom();
+    if (const Section *f = m_def.section(SectionKind::PageFooter))
+        bottom -= f->height;
+    return bottom;
+}
+
+void Layout::paginate()
+{
+    const Section *header = m_def.section(SectionKind::PageHeader);
+    const qreal headerHeight = header ? header->height : 0;
+    qreal y = bodyTop() + headerHeight;
+    if (const Section *rh = m_def.section(SectionKind::ReportHeader))
+        y += rh->height;
+    const qreal bottom = bodyBottom();
+
+    size_t r = 0;
+    qint64 i = 0;
+    m_starts.clear();
+    for (;;) {
+        m_starts.push_back({r, i, y});
+        bool placedAny = false;
+        while (r < m_runs.size()) {
+            const Run &run = m_runs[r];
+            const qreal h = run.section->height;
+            qint64 fit = h > 0 ? qint64((bottom - y + Slack) / h) : run.count - i;
+            // A band taller than a whole page still goes somewhere: alone.
+            if (fit <= 0 && !placedAny)
+                fit = 1;
+            if (fit <= 0)
+                break;
+            const qint64 take = std::min(fit, run.count - i);
+            y += take * h;
+            i += take;
+            placedAny = placedAny || take > 0;
+            if (i < run.count)
+                break;
+            ++r;
+            i = 0;
+        }
+        if (r >= m_runs.size())
+            break;
+        y = bodyTop() + headerHeight;
+    }
+}
+
+Page Layout::page(int number)
+{
+    if (number < 1 || number > pageCount())
+        throw std::out_of_range("no such page");
+    const Start &start = m_starts[size_t(number - 1)];
+    const Start end = size_t(number) < m_starts.size() ? m_starts[size_t(number)]
+                                                        : Start{m_runs.size(), 0, 0};
+    Page page;
+    page.number = number;
+    page.count = pageCount();
+
+    // The detail rows of this page, read in one go.
+    qint64 firstRow = -1, lastRow = -1;
+    for (size_t r = start.run; r < m_runs.size() && r <= end.run; ++r) {
+        const Run &run = m_runs[r];
+        if (run.section->kind != SectionKind::Detail)
+            continue;
+        const qint64 from = r == start.run ? start.item : 0;
+        const qint64 to = r == end.run ? end.item : run.count;
+        if (to <= from)
+            continue;
+        if (firstRow < 0)
+            firstRow = run.firstRow + from;
+        lastRow = run.firstRow + to - 1;
+    }
+    std::vector<Row> rows;
+    if (firstRow >= 0)
+        rows = m_source.rows(firstRow, lastRow - firstRow + 1);
+    const QStringList columns = m_source.columns();
+    const QStringList groupColumns = m_source.groupColumns();
+
+    qreal y = bodyTop();
+    if (number == 1) {
+        if (const Section *rh = m_def.section(SectionKind::ReportHeader)) {
+            place(page, *rh, y, -1, nullptr, {});
+            y += rh->height;
+        }
+    }
+    if (const Section *ph = m_def.section(SectionKind::PageHeader)) {
+        place(page, *ph, y, -1, nullptr, {});
+        y += ph->height;
+    }
+    for (size_t r = start.run; r < m_runs.size() && r <= end.run; ++r) {
+        const Run &run = m_runs[r];
+        const qint64 from = r == start.run ? start.item : 0;
+        const qint64 to = r == end.run ? end.item : run.count;
+        for (qint64 i = from; i < to; ++i) {
+            const Section &s = *run.section;
+            if (s.kind == SectionKind::Detail) {
+                const qint64 row = run.firstRow + i;
+                const size_t at = size_t(row - firstRow);
+                place(page, s, y, row, at < rows.size() ? &rows[at] : nullptr, columns);
+            } else if (s.kind == SectionKind::ReportFooter) {
+                place(page, s, y, -1, nullptr, {});
+            } else {
+                const auto &groups = m_source.groups();
+                const size_t g = size_t(run.firstRow);
+                place(page, s, y, run.firstRow, g < groups.size() ? &groups[g].values : nullptr,
+                      groupColumns);
+            }
+            y += s.height;
+        }
+    }
+    if (const Section *pf = m_def.section(SectionKind::PageFooter))
+        place(page, *pf, bodyBottom(), -1, nullptr, {});
+    return page;
+}
+
+void Layout::place(Page &page, const Section &s, qreal top, qint64 row, const Row *values,
+                   const QStringList &columns)
+{
+    page.bands.push_back({s.name, s.kind, top, row});
+    const QPointF origin(m_def.margins.left(), top);
+    for (const Control &c : s.controls) {
+        PageItem item;
+        item.section = s.name;
+        item.control = c.name;
+        item.kind = c.kind;
+        item.place = c.place.translated(origin);
+        item.fontSize = c.fontSize > 0 ? c.fontSize : m_def.fontSize;
+        item.wraps = c.place.height() > 0.25;
+        switch (c.kind) {
+        case ControlKind::Label:
+            item.text = QString(c.caption)
+                            .replace(QLatin1String("%P"), QString::number(page.count))
+                            .replace(QLatin1String("%p"), QString::number(page.number));
+            break;
+        case ControlKind::TextBox: {
+            const qsizetype col = indexOf(columns, c.field);
+            if (values && col >= 0 && col < values->size())
+                item.text = display(values->at(col), c.format);
+            break;
+        }
+        case ControlKind::Function:
+            item.text = functionText(c, s.kind == SectionKind::ReportFooter ? -1 : int(row));
+            break;
+        case ControlKind::Line:
+            break;
+        }
+        page.items.push_back(std::move(item));
+    }
+}
+
+QString Layout::functionText(const Control &c, int group)
+{
+    return display(m_source.total(c.function, c.field, group), c.function, c.format);
+}
+
+QString Layout::display(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = value.value<Currency>();
+        return format == CurrencyFormat ? c.toString() : c.toPlainString();
+    }
+    if (value.metaType() == QMetaType::fromType<QDate>())
+        return value.toDate().toString(QStringLiteral("M/d/yyyy"));
+    if (value.metaType() == QMetaType::fromType<double>())
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+QString Layout::display(const Total &total, Aggregate function, const QString &format)
+{
+    switch (function) {
+    case Aggregate::RowCount:
+        return QString::number(total.count);
+    case Aggregate::Sum:
+        return total.money ? display(QVariant::fromValue(Currency::fromTenThousandths(total.sum)), format)
+                           : QString::number(total.sum);
+    case Aggregate::Average:
+        if (total.count == 0)
+            return QString();
+        if (total.money) {
+            // Exact to the unit shown: cents for the currency form.
+            const qint64 unit = format == CurrencyFormat ? 100 : 1;
+            return display(QVariant::fromValue(Currency::fromTenThousandths(
+                               dividedRounded(total.sum, total.count, unit))),
+                           format);
+        }
+        return QString::number(double(total.sum) / double(total.count), 'g', 15);
+    case Aggregate::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace Report

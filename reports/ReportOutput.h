@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ReportLayout.h"
+#include "quillon_export.h"
+
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace Report {
+
+// Page drawing works in tenths of a point: 720 units to the inch.
+constexpr qreal UnitsPerInch = 720;
+
+// Draws a page on a painter whose coordinates are UnitsPerInch to the inch
+// from the paper's top left corner. Text is drawn as text, so a PDF keeps it.
+QUILLON_EXPORT void paintPage(QPainter &painter, const Page &page, const QString &fontFamily);
+
+// Called after each page; returning false stops the output.
+using Progress = std::function<bool(int page)>;
+
+// Pages from..to (to = 0: the last) as a PDF file. Throws std::runtime_error
+// when the file cannot be written.
+QUILLON_EXPORT void exportPdf(Layout &layout, const QString &fileName, int from = 1, int to = 0,
+                              const Progress &progress = {});
+// The same pages on a printer set up by the caller.
+QUILLON_EXPORT void printPages(Layout &layout, QPrinter &printer, int from = 1, int to = 0);
+// Every row of the report's result set, with a heading line of column
+// names. Money is a plain decimal and dates are yyyy-mm-dd, so the file
+// reads back without loss.
+QUILLON_EXPORT void exportCsv(RowSource &source, const QString &fileName);
+
+// The first page from `from` on (wrapping round to page 1) that shows
+// `text`, ignoring letter case; 0 when none does.
+QUILLON_EXPORT int findPage(Layout &layout, const QString &text, int from);
+
+} // namespace Report
