@@ -7,6 +7,7 @@
 #include "cServ.h"
 #include "frmGuest.h"
 #include "frmMain.h"
+#include "frmReports.h"
 #include "frmReserv.h"
 #include "frmRoomAdmin.h"
 #include "frmCheckin.h"
@@ -114,6 +115,7 @@ void setEndProgram(std::function<void()> handler)
 void destroyScreens()
 {
     Screen<frmRoomAdmin>::destroy();
+    Screen<frmReports>::destroy();
     Screen<frmReserv>::destroy();
     Screen<frmCheckin>::destroy();
     Screen<frmSearch>::destroy();

@@ -83,6 +83,7 @@ class frmRoomAdmin;
 class frmSearch;
 class frmCheckin;
 class frmOut;
+class frmReports;
 
 namespace Module1 {
 // Every screen discarded at once, before the application goes away.

@@ -5,6 +5,7 @@
 #include "frmRoomAdmin.h"
 #include "frmOut.h"
 #include "frmSearch.h"
+#include "frmReports.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -64,8 +65,7 @@ frmMain::frmMain(QWidget *parent)
     connect(cmdAdmin, &QPushButton::clicked, this, &frmMain::cmdAdmin_Click);
     connect(cmdCheck, &QPushButton::clicked, this, &frmMain::cmdCheck_Click);
     connect(cmdOut, &QPushButton::clicked, this, &frmMain::cmdOut_Click);
-    // Reports leads to a screen that does not exist yet; its button does
-    // nothing until then.
+    connect(cmdRep, &QPushButton::clicked, this, &frmMain::cmdRep_Click);
 }
 
 void frmMain::cmdCheck_Click()
@@ -92,6 +92,12 @@ void frmMain::cmdRes_Click()
 void frmMain::cmdAdmin_Click()
 {
     Screen<frmRoomAdmin>::get().show();
+    hide();
+}
+
+void frmMain::cmdRep_Click()
+{
+    Screen<frmReports>::get().show();
     hide();
 }
 

@@ -25,6 +25,7 @@ private:
     void cmdAdmin_Click();
     void cmdCheck_Click();
     void cmdOut_Click();
+    void cmdRep_Click();
 
     QPushButton *cmdRes;
     QPushButton *cmdCheck;
