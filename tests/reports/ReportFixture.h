@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DataEnvironment.h"
+#include "cServ.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A fresh hotel database that the reports read, filled through the server
+// as the desk fills it.
+class ReportFixture
+{
+public:
+    ReportFixture()
+    {
+        if (!m_dir.isValid())
+            qFatal("no temporary directory");
+        server = std::make_unique<cServ>(path());
+        Report::DataEnvironment::setLocation(path());
+    }
+    ~ReportFixture() { Report::DataEnvironment::setLocation(QString()); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("hotel.db")); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    static Currency money(qint64 cents) { return Currency::fromTenThousandths(cents * 100); }
+
+    // A type with rooms first..last (none when last < first).
+    qint32 addType(const QString &name, qint64 cents, const QString &details, qint16 first, qint16 last)
+    {
+        const qint32 id = server->newType(name, details, money(cents));
+        server->RoomsAdd(first, last);
+        return id;
+    }
+
+    qint32 addGuest(const QString &first, const QString &last, int stays)
+    {
+        const qint32 id = server->newGuest();
+        Cust c;
+        c.fName(first);
+        c.lName(last);
+        c.Address(QStringLiteral("1 Main St"));
+        c.City(QStringLiteral("Halifax"));
+        server->cRecord(c);
+        for (int i = 0; i < stays; ++i)
+            server->newRes(QDate(2026, 1, 1).addDays(i * 10), 1);
+        return id;
+    }
+
+    // A paid stay of the current customer in `room`, with its charges.
+    qint32 paidStay(const QDate &begin, qint16 nights, qint16 room, const std::vector<qint64> &chargeCents = {})
+    {
+        const qint32 res = server->newRes(begin, nights);
+        server->addRoom(room);
+        for (qint64 c : chargeCents)
+            server->addCharge(QStringLiteral("Minibar"), begin, money(c));
+        server->resStatus(2);
+        return res;
+    }
+
+    std::unique_ptr<cServ> server;
+
+private:
+    QTemporaryDir m_dir;
+};

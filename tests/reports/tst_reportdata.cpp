@@ -1,0 +1,185 @@
+#include "Currency.h"
+#include "DbError.h"
+#include "ReportFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace Report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant column(const Row &row, const QStringList &columns, const QString &name)
+{
+    return row.at(columns.indexOf(name));
+}
+
+} // namespace
+
+class tst_reportdata : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roomsGroupByNamePriceAndDetails();
+    void revenueInDateKindAndNumberOrder();
+    void guestsAndTheirStays();
+    void unreadableLocations_data();
+    void unreadableLocations();
+    void deskWritesWhileAReportIsOpen();
+};
+
+// Groups are made of the three values, not the type: identical types share
+// one group, deleted and empty types have none, and groups come by price,
+// highest first, then name.
+void tst_reportdata::roomsGroupByNamePriceAndDetails()
+{
+    ReportFixture f;
+    f.addType(u"Double"_s, 10000, u"Two beds"_s, 103, 103);
+    f.addType(u"Suite"_s, 20000, u"Sea view"_s, 301, 301);
+    f.addType(u"Double"_s, 10000, u"Two beds"_s, 101, 102);
+    f.addType(u"Double"_s, 10000, u"One bed"_s, 110, 110);
+    f.addType(u"double"_s, 10000, u"Two beds"_s, 104, 104);
+    f.addType(u"Empty"_s, 5000, QString(), 1, 0);
+    f.addType(u"Gone"_s, 30000, QString(), 401, 402);
+    f.server->deleteType();
+
+    auto source = DataEnvironment::open(u"Type_Grouping"_s);
+    const QStringList cols = source->columns();
+    QCOMPARE(cols, (QStringList{u"TypeName"_s, u"Price"_s, u"TypeDetails"_s, u"RoomNumber"_s, u"Counter"_s}));
+
+    QStringList groups;
+    for (const Group &g : source->groups())
+        groups << u"%1 %2 %3 x%4"_s.arg(g.values[0].toString(), g.values[1].value<Currency>().toString(),
+                                         g.values[2].toString())
+                      .arg(g.size);
+    QCOMPARE(groups, (QStringList{u"Suite $200.00 Sea view x1"_s, u"Double $100.00 Two beds x3"_s,
+                                  u"double $100.00 Two beds x1"_s, u"Double $100.00 One bed x1"_s}));
+
+    QCOMPARE(source->rowCount(), 6);
+    QList<int> numbers;
+    for (const Row &r : source->rows(0, 100)) {
+        numbers << column(r, cols, u"RoomNumber"_s).toInt();
+        QCOMPARE(column(r, cols, u"Counter"_s).toInt(), 1);
+    }
+    QCOMPARE(numbers, (QList<int>{301, 101, 102, 103, 104, 110}));
+
+    QCOMPARE(source->total(Aggregate::RowCount, u"Counter"_s, 1).count, 3);
+    const Total price = source->total(Aggregate::Average, u"Price"_s, -1);
+    QVERIFY(price.money);
+    QCOMPARE(price.sum, 7000000);
+    QCOMPARE(price.count, 6);
+}
+
+void tst_reportdata::revenueInDateKindAndNumberOrder()
+{
+    ReportFixture f;
+    f.addType(u"Double"_s, 9950, QString(), 101, 102);
+    f.addGuest(u"Ann"_s, u"Lee"_s, 0);
+    const qint32 late = f.paidStay(QDate(2026, 3, 5), 2, 101, {1234});
+    const qint32 early = f.paidStay(QDate(2026, 3, 1), 1, 102, {500, 1});
+    f.server->newRes(QDate(2026, 3, 1), 1); // not paid: no revenue
+    f.server->addRoom(101);
+
+    auto source = DataEnvironment::open(u"Revenue"_s);
+    const QStringList cols = source->columns();
+    QStringList items;
+    for (const Row &r : source->rows(0, 100))
+        items << u"%1 %2 %3"_s.arg(column(r, cols, u"revDate"_s).toDate().toString(Qt::ISODate),
+                                   column(r, cols, u"revType"_s).toString(),
+                                   column(r, cols, u"revAmount"_s).value<Currency>().toString());
+    QCOMPARE(items, (QStringList{u"2026-03-01 Charge $5.00"_s, u"2026-03-01 Charge $0.01"_s, u"2026-03-01 Rooms $99.50"_s,
+                                 u"2026-03-05 Charge $12.34"_s, u"2026-03-05 Rooms $199.00"_s}));
+    // Numbered against the order of their dates.
+    QVERIFY(late < early);
+    const Total sum = source->total(Aggregate::Sum, u"revAmount"_s, -1);
+    QVERIFY(sum.money);
+    QCOMPARE(sum.sum, (500 + 1 + 9950 + 1234 + 19900) * 100);
+}
+
+void tst_reportdata::guestsAndTheirStays()
+{
+    ReportFixture f;
+    f.addGuest(u"Ann"_s, u"Lee"_s, 2);
+    f.addGuest(u"Bob"_s, u"Abel"_s, 3);
+    f.addGuest(u"Cy"_s, u"Nobody"_s, 0);
+
+    auto source = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(source->rowCount(), 2);
+    QCOMPARE(source->total(Aggregate::Sum, u"NumberOfReservations"_s, -1).sum, 5);
+    QVERIFY(source->columns().contains(u"BusPhone"_s));
+    // Paging by position gives the rows in the query's own order.
+    const auto second = source->rows(1, 5);
+    QCOMPARE(second.size(), 1u);
+    QCOMPARE(column(second[0], source->columns(), u"FirstName"_s).toString(), u"Ann"_s);
+}
+
+void tst_reportdata::unreadableLocations_data()
+{
+    QTest::addColumn<QString>("name");    // within the fixture's directory
+    QTest::addColumn<QString>("content"); // "-": no file
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no file") << u"missing.db"_s << u"-"_s << u"no database file"_s;
+    QTest::newRow("a directory") << u"."_s << u"-"_s << u"no database file"_s;
+    QTest::newRow("not a database") << u"notes.txt"_s << u"just some notes, long enough to be a header...."_s
+                                    << u"Reason:"_s;
+    QTest::newRow("not a hotel") << u"empty.db"_s << QString() << u"Reason:"_s;
+}
+
+// Nothing is created or changed where the reports look, and the message
+// names the place.
+void tst_reportdata::unreadableLocations()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(QString, reason);
+    ReportFixture f;
+    const QString where = QDir::cleanPath(f.file(name));
+    if (content != u"-"_s) {
+        QFile file(where);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+    }
+    const QByteArray before = QFile::exists(where) && content != u"-"_s
+                                  ? [&] { QFile r(where); r.open(QIODevice::ReadOnly); return r.readAll(); }()
+                                  : QByteArray();
+    DataEnvironment::setLocation(where);
+    try {
+        DataEnvironment::open(u"Guests"_s);
+        QFAIL("opened");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(where)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    if (content == u"-"_s) {
+        QCOMPARE(QFile::exists(where), name == u"."_s);
+    } else {
+        QFile r(where);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QCOMPARE(r.readAll(), before);
+    }
+}
+
+// An open report holds no lock between pages, so the desk's writes go on.
+void tst_reportdata::deskWritesWhileAReportIsOpen()
+{
+    ReportFixture f;
+    for (int i = 0; i < 30; ++i)
+        f.addGuest(u"G%1"_s.arg(i), u"Guest"_s, 1);
+    auto source = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(source->rows(0, 10).size(), 10u);
+    {
+        Pass pass(*source);
+        QCOMPARE(source->rows(0, 10).size(), 10u);
+        QCOMPARE(source->rows(10, 10).size(), 10u);
+    }
+    f.addGuest(u"Late"_s, u"Arrival"_s, 1);
+    QCOMPARE(source->rows(20, 20).size(), 11u);
+    QCOMPARE(DataEnvironment::open(u"Guests"_s)->rowCount(), 31);
+}
+
+QTEST_GUILESS_MAIN(tst_reportdata)
+#include "tst_reportdata.moc"
