@@ -79,8 +79,13 @@ void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
         painter.setFont(font);
         if (item.wraps) {
             painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+        } else if (item.kind == ControlKind::Label) {
+            // A caption is fixed text that fits its column: a few points more
+            // than its box must not cut it short.
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
         } else {
-            // Cut at the box's width, but never through a line of type that
+            // Values are cut at the box's width, so a long one never runs
+            // into the next column, but never through a line of type that
             // is a little taller than its box.
             QRectF clip = r;
             clip.setHeight(std::max(r.height(), QFontMetricsF(font).height()));

@@ -1,0 +1,331 @@
+#include "Currency.h"
+#include "DataReport.h"
+#include "Notifier.h"
+#include "Preview.h"
+#include "ReportFixture.h"
+#include "ReportOutput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList textsOf(const Page &p, const QString &control)
+{
+    QStringList out;
+    for (const PageItem &i : p.items)
+        if (i.control == control)
+            out << i.text;
+    return out;
+}
+
+// Every text of a control over the whole report.
+QStringList textsOf(Layout &layout, const QString &control)
+{
+    QStringList out;
+    for (int n = 1; n <= layout.pageCount(); ++n)
+        out << textsOf(layout.page(n), control);
+    return out;
+}
+
+struct Laid
+{
+    std::unique_ptr<RowSource> source;
+    std::unique_ptr<Layout> layout;
+};
+
+Laid lay(const Definition &d)
+{
+    Laid l;
+    l.source = DataEnvironment::open(d.dataMember);
+    l.layout = std::make_unique<Layout>(d, *l.source);
+    return l;
+}
+
+} // namespace
+
+class tst_reports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fixedTexts_data();
+    void fixedTexts();
+    void revenueGrandTotal();
+    void roomCountsAndAveragePrice();
+    void guestStaysTotal();
+    void oneInstanceOfEachReport();
+    void showReadsTheDatabaseAgain();
+    void showWithoutADatabase();
+    void previewKeyboard();
+    void pdfKeepsTheText();
+    void csvHoldsTheRows();
+
+private:
+    std::unique_ptr<ReportFixture> f;
+    QStringList notes;
+};
+
+void tst_reports::init()
+{
+    f = std::make_unique<ReportFixture>();
+    notes.clear();
+    Notifier::setHandler([this](const QString &text, const QString &) { notes << text; });
+}
+
+void tst_reports::cleanup()
+{
+    closeAllPreviews();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Notifier::setHandler({});
+    f.reset();
+}
+
+void tst_reports::fixedTexts_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("guests title") << u"rptGuests"_s << u"Label5"_s << u"Guest business report"_s;
+    QTest::newRow("guests close") << u"rptGuests"_s << u"Label6"_s << u"End of Report"_s;
+    QTest::newRow("revenue ID caption") << u"rptRevenue"_s << u"Label4"_s << u" ID"_s;
+    QTest::newRow("revenue close") << u"rptRevenue"_s << u"Label7"_s << u"End of Report."_s;
+    QTest::newRow("revenue total caption") << u"rptRevenue"_s << u"Label6"_s << u"Grand Total:"_s;
+    QTest::newRow("rooms close") << u"rptRooms"_s << u"Label10"_s << u"End of Report"_s;
+    QTest::newRow("rooms average caption") << u"rptRooms"_s << u"Label9"_s << u"Average Price:"_s;
+    QTest::newRow("rooms footer") << u"rptRooms"_s << u"Label7"_s << u"1 of 1"_s;
+}
+
+// Read off an empty hotel's report, as printed.
+void tst_reports::fixedTexts()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    const Definition d = report == u"rptGuests"_s    ? rptGuests()
+                         : report == u"rptRevenue"_s ? rptRevenue()
+                                                     : rptRooms();
+    QCOMPARE(d.caption, u"DataReport1"_s);
+    Laid l = lay(d);
+    QCOMPARE(textsOf(*l.layout, control), QStringList{text});
+}
+
+void tst_reports::revenueGrandTotal()
+{
+    f->addType(u"Double"_s, 10000, QString(), 101, 101);
+    f->addGuest(u"Ann"_s, u"Lee"_s, 0);
+    f->paidStay(QDate(2026, 5, 1), 2, 101, {100000, 3450});
+    Laid l = lay(rptRevenue());
+
+    Currency listed;
+    const QStringList amounts = textsOf(*l.layout, u"Text2"_s);
+    QCOMPARE(amounts, (QStringList{u"$1,000.00"_s, u"$34.50"_s, u"$200.00"_s}));
+    for (const QString &a : amounts)
+        listed += *Currency::parse(a);
+    QCOMPARE(textsOf(*l.layout, u"Function1"_s), QStringList{listed.toString()});
+    QCOMPARE(listed.toString(), u"$1,234.50"_s);
+    QCOMPARE(textsOf(*l.layout, u"Text1"_s).value(0), u"5/1/2026"_s);
+}
+
+void tst_reports::roomCountsAndAveragePrice()
+{
+    f->addType(u"Standard"_s, 10000, u"Queen bed"_s, 101, 103);
+    f->addType(u"Suite"_s, 20000, u"Two rooms"_s, 201, 201);
+    Laid l = lay(rptRooms());
+    QCOMPARE(l.layout->pageCount(), 1);
+    const Page p = l.layout->page(1);
+
+    QCOMPARE(textsOf(p, u"Text1"_s), (QStringList{u"Suite"_s, u"Standard"_s}));
+    QCOMPARE(textsOf(p, u"Text2"_s), (QStringList{u"$200.00"_s, u"$100.00"_s}));
+    QCOMPARE(textsOf(p, u"Text3"_s), (QStringList{u"Two rooms"_s, u"Queen bed"_s}));
+    QCOMPARE(textsOf(p, u"Text4"_s), (QStringList{u"201"_s, u"101"_s, u"102"_s, u"103"_s}));
+    QCOMPARE(textsOf(p, u"Function1"_s), (QStringList{u"1"_s, u"3"_s}));
+    QCOMPARE(textsOf(p, u"Function2"_s), QStringList{u"4"_s});
+    QCOMPARE(textsOf(p, u"Function3"_s), QStringList{u"$125.00"_s});
+}
+
+void tst_reports::guestStaysTotal()
+{
+    for (int i = 0; i < 25; ++i)
+        f->addGuest(u"G%1"_s.arg(i), u"Guest"_s, 1 + i % 3);
+    Laid l = lay(rptGuests());
+    QCOMPARE(l.layout->pageCount(), 2);
+    int listed = 0;
+    for (const QString &s : textsOf(*l.layout, u"Text7"_s))
+        listed += s.toInt();
+    QCOMPARE(listed, 49);
+    QCOMPARE(textsOf(*l.layout, u"Function1"_s), QStringList{u"49"_s});
+}
+
+void tst_reports::oneInstanceOfEachReport()
+{
+    cServ other(f->path());
+    QObject *g = f->server->GuestsReport();
+    QCOMPARE(f->server->GuestsReport(), g);
+    QCOMPARE(other.GuestsReport(), g);
+    QCOMPARE(other.RevenueReport(), f->server->RevenueReport());
+    QCOMPARE(other.RoomsReport(), f->server->RoomsReport());
+    QVERIFY(g != f->server->RevenueReport() && g != f->server->RoomsReport());
+    QVERIFY(g->metaObject()->indexOfMethod("Show()") >= 0);
+}
+
+// Shown by name, without waiting; a second Show reads the rows again into
+// the same window.
+void tst_reports::showReadsTheDatabaseAgain()
+{
+    f->addGuest(u"Ann"_s, u"Lee"_s, 1);
+    QObject *report = f->server->GuestsReport();
+    QVERIFY(QMetaObject::invokeMethod(report, "Show"));
+    Preview *preview = guests().preview();
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->windowTitle(), u"DataReport1"_s);
+    QCOMPARE(textsOf(preview->shownPage(), u"Text1"_s), QStringList{u"Ann"_s});
+
+    f->addGuest(u"Bob"_s, u"Abel"_s, 1);
+    QVERIFY(QMetaObject::invokeMethod(report, "Show"));
+    QCOMPARE(guests().preview(), preview);
+    QCOMPARE(textsOf(preview->shownPage(), u"Text1"_s), (QStringList{u"Bob"_s, u"Ann"_s}));
+    QVERIFY(notes.isEmpty());
+}
+
+void tst_reports::showWithoutADatabase()
+{
+    const QString where = f->file(u"elsewhere/hotel.db"_s);
+    DataEnvironment::setLocation(where);
+    QVERIFY(QMetaObject::invokeMethod(f->server->RoomsReport(), "Show"));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].contains(QDir::toNativeSeparators(where)), qPrintable(notes[0]));
+    QVERIFY(!rooms().preview());
+    QVERIFY(!QFile::exists(where));
+}
+
+void tst_reports::previewKeyboard()
+{
+    for (int i = 0; i < 45; ++i)
+        f->addGuest(u"First%1"_s.arg(i, 2, 10, QChar(u'0')), u"Guest"_s, 1);
+    guests().Show();
+    Preview *p = guests().preview();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    QCOMPARE(p->pageCount(), 3);
+
+    const struct
+    {
+        QKeySequence key;
+        int page;
+    } steps[] = {{Qt::Key_PageDown, 2}, {Qt::Key_End, 3}, {Qt::Key_PageDown, 3},
+                 {Qt::Key_PageUp, 2}, {Qt::Key_Home, 1}, {Qt::Key_PageUp, 1}};
+    for (const auto &s : steps) {
+        QTest::keySequence(p, s.key);
+        QCOMPARE(p->currentPage(), s.page);
+    }
+
+    // Go to a page by number.
+    QTest::keySequence(p, QKeySequence(Qt::CTRL | Qt::Key_G));
+    auto *box = p->findChild<QSpinBox *>(u"spnPage"_s);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, u"3"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(p->currentPage(), 3);
+
+    // Find runs over the whole report and wraps round.
+    QTest::keySequence(p, QKeySequence::Find);
+    auto *find = p->findChild<QLineEdit *>(u"txtFind"_s);
+    QVERIFY(find->hasFocus());
+    QTest::keyClicks(find, u"first20"_s);
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(p->currentPage(), 2);
+    QVERIFY(!p->find(u"Nobody at all"_s));
+    QCOMPARE(p->currentPage(), 2);
+    QVERIFY(p->find(u"End of Report"_s));
+    QCOMPARE(p->currentPage(), 3);
+
+    // Zoom by steps from fitting the width, and back to fitting.
+    p->setFit(Preview::Fit::Page);
+    const qreal fitted = p->zoom();
+    QTest::keySequence(p, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    QCOMPARE(p->fit(), Preview::Fit::None);
+    QVERIFY(p->zoom() > fitted);
+    const qreal in = p->zoom();
+    QTest::keySequence(p, QKeySequence::ZoomOut);
+    QVERIFY(p->zoom() < in);
+    auto *zoom = p->findChild<QComboBox *>(u"cmbZoom"_s);
+    zoom->setCurrentIndex(0);
+    Q_EMIT zoom->activated(0);
+    QCOMPARE(p->fit(), Preview::Fit::Width);
+    QVERIFY(notes.isEmpty());
+}
+
+// The PDF holds the report as text, page by page.
+void tst_reports::pdfKeepsTheText()
+{
+    for (int i = 0; i < 25; ++i)
+        f->addGuest(u"Zelda%1"_s.arg(i), u"O'Hara"_s, 2);
+    Laid l = lay(rptGuests());
+    const QString pdf = f->file(u"guests.pdf"_s);
+    exportPdf(*l.layout, pdf);
+
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QVERIFY2(text.waitForFinished(30000), "pdftotext (tools/deps installs it) did not run");
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QCOMPARE(out.count(u'\f'), 2);
+    for (const QString &s : {u"Guest business report"_s, u"Phone number"_s, u"Zelda0"_s, u"O'Hara"_s,
+                             u"Zelda24"_s, u"1 of 2"_s, u"2 of 2"_s, u"End of Report"_s, u"50"_s})
+        QVERIFY2(out.contains(s), qPrintable(s));
+    const QString screenshots = qEnvironmentVariable("OSTREL_SCREENSHOTS");
+    if (screenshots.isEmpty())
+        return;
+    QDir().mkpath(screenshots);
+    for (const Definition &d : {rptGuests(), rptRevenue(), rptRooms()}) {
+        if (d.name == u"rptRooms"_s) {
+            f->addType(u"Standard"_s, 10000, u"Queen bed, garden side"_s, 101, 103);
+            f->addType(u"Executive suite"_s, 24950, u"Two rooms, a desk and a view over the harbour"_s, 201, 202);
+        }
+        if (d.name == u"rptRevenue"_s) {
+            f->addType(u"Double"_s, 12995, QString(), 301, 301);
+            f->paidStay(QDate(2026, 5, 1), 3, 301, {123456, 3450});
+        }
+        Laid r = lay(d);
+        QImage image(850, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(100 / UnitsPerInch, 100 / UnitsPerInch);
+        paintPage(painter, r.layout->page(1), d.fontFamily);
+        painter.end();
+        QVERIFY(image.save(QDir(screenshots).filePath(d.name + u".png"_s)));
+    }
+}
+
+void tst_reports::csvHoldsTheRows()
+{
+    f->addType(u"Suite, deluxe"_s, 20000, u"A \"grand\" view"_s, 201, 202);
+    f->addType(u"Double"_s, 10050, QString(), 101, 101);
+    auto source = DataEnvironment::open(u"Type_Grouping"_s);
+    const QString csv = f->file(u"rooms.csv"_s);
+    exportCsv(*source, csv);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             u"TypeName,Price,TypeDetails,RoomNumber,Counter\n"
+             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",201,1\n"
+             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",202,1\n"
+             "Double,100.5,,101,1\n"_s);
+}
+
+QTEST_MAIN(tst_reports)
+#include "tst_reports.moc"
