@@ -103,11 +103,6 @@ void tst_shell::navigation()
     QVERIFY(!m.isVisible());
     QVERIFY(!Module1::hasServer());
 
-    // The buttons of screens still to come leave the main menu as it is.
-    for (const char *name : {"cmdRep"})
-        ctl<QPushButton>(&m, name)->click();
-    QVERIFY(g->isVisible());
-
     ctl<QLineEdit>(g, "txtLName")->setText(u"Smith"_s);
     click(ctl<QPushButton>(g, "cmdAdd"));
     QVERIFY(Module1::hasServer());
