@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace Report {
@@ -29,16 +31,24 @@ struct Command
     QString groupOrder;   // ORDER BY of the groups, over the group columns and MIN(...)
     QStringList money;
     QStringList dates;
+    // The columns the result is ordered by, together unique: a row found by
+    // them is found through an index, not by counting rows from the start.
+    QStringList key;
+    // A view giving the row count and column sums without reading the rows
+    // in order; used when the database has it.
+    QString totalsView;
 };
 
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> c{
-        {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"), {}, {}, {}, {}},
+        {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"), {}, {}, {}, {},
+         {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("CustNum")},
+         QStringLiteral("qryGuestsTotals")},
         {QStringLiteral("Revenue"),
          QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
                         "ORDER BY revDate, revType, revID"),
-         {}, {}, {QStringLiteral("revAmount")}, {QStringLiteral("revDate")}},
+         {}, {}, {QStringLiteral("revAmount")}, {QStringLiteral("revDate")}, {}, {}},
         // Rooms of existing types, grouped by the type's name, price and
         // details (not its identifier). Each group's rooms stay together
         // even when two groups share a price and a name that differs only
@@ -53,7 +63,7 @@ const std::vector<Command> &commands()
              "ORDER BY Price DESC, TypeName, first, RoomNumber"),
          {QStringLiteral("TypeName"), QStringLiteral("Price"), QStringLiteral("TypeDetails")},
          QStringLiteral("Price DESC, TypeName, MIN(RoomNumber)"),
-         {QStringLiteral("Price")}, {}},
+         {QStringLiteral("Price")}, {}, {}, {}},
     };
     return c;
 }
@@ -153,12 +163,18 @@ public:
     const std::vector<Group> &groups() override;
     Total total(Aggregate function, const QString &column, int group) override;
     std::vector<Row> rows(qint64 first, qint64 count) override;
+    bool learnPositions() override;
     void beginPass() override { m_inPass = true; }
     void endPass() override;
 
 private:
     QVariant typed(const QString &column, const QVariant &raw) const;
     Row read(const QSqlQuery &q) const;
+    void loadTotals();
+    // Rows from position `first` on, at most `limit` (-1: all), found from
+    // the nearest known row start before them.
+    QSqlQuery seek(const QString &columns, qint64 first, qint64 limit) const;
+    void remember(qint64 position, const QSqlQuery &q);
 
     std::shared_ptr<Link> m_link;
     const Command &m_command;
@@ -171,6 +187,15 @@ private:
     bool m_inPass = false;
     std::optional<QSqlQuery> m_live;
     qint64 m_livePos = -1;
+
+    // Key values of known row starts, by position; every Stride-th row once
+    // learned, so a jump counts at most Stride rows past one.
+    static constexpr qint64 Stride = 32;
+    QList<int> m_keyColumns; // empty: the result has no usable key
+    std::map<qint64, QVariantList> m_starts;
+    bool m_learned = false;
+    bool m_totalsRead = false;
+    QHash<QString, qint64> m_viewSums;
 };
 
 SqlRowSource::SqlRowSource(std::shared_ptr<Link> link, const Command &command)
@@ -180,10 +205,96 @@ SqlRowSource::SqlRowSource(std::shared_ptr<Link> link, const Command &command)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         m_columns << r.fieldName(i);
+    for (const QString &k : m_command.key) {
+        const qsizetype at = m_columns.indexOf(k);
+        if (at < 0) {
+            // A database whose view lacks the key is still read, by position.
+            m_keyColumns.clear();
+            break;
+        }
+        m_keyColumns << int(at);
+    }
+}
+
+void SqlRowSource::loadTotals()
+{
+    if (m_totalsRead)
+        return;
+    m_totalsRead = true;
+    if (m_command.totalsView.isEmpty()
+        || !m_link->db().tables(QSql::Views).contains(m_command.totalsView, Qt::CaseInsensitive))
+        return;
+    QSqlQuery q = m_link->run(QStringLiteral("SELECT * FROM %1").arg(m_command.totalsView), {});
+    if (!q.next())
+        m_link->fail(q.lastError().text());
+    m_count = q.value(0).toLongLong();
+    const QSqlRecord r = q.record();
+    for (int i = 1; i < r.count(); ++i)
+        m_viewSums.insert(r.fieldName(i).toLower(), q.value(i).toLongLong());
+}
+
+QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit) const
+{
+    // The nearest start at or before `first` whose key has every value: a
+    // row-value comparison with a null in it matches nothing.
+    auto it = m_starts.upper_bound(first);
+    while (it != m_starts.begin()) {
+        --it;
+        const bool complete = std::none_of(it->second.cbegin(), it->second.cend(),
+                                           [](const QVariant &v) { return v.isNull(); });
+        if (complete) {
+            QStringList keys, marks;
+            for (const QString &k : m_command.key) {
+                keys << k;
+                marks << QStringLiteral("?");
+            }
+            QVariantList binds = it->second;
+            binds << limit << first - it->first;
+            return m_link->run(QStringLiteral("SELECT %1 FROM (%2) WHERE (%3) >= (%4) ORDER BY %3 LIMIT ? OFFSET ?")
+                                   .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", "))),
+                               binds);
+        }
+        if (it == m_starts.begin())
+            break;
+    }
+    return m_link->run(QStringLiteral("SELECT %1 FROM (%2) LIMIT ? OFFSET ?").arg(columns, m_command.sql),
+                       {limit, first});
+}
+
+void SqlRowSource::remember(qint64 position, const QSqlQuery &q)
+{
+    if (m_keyColumns.isEmpty())
+        return;
+    QVariantList key;
+    for (int c : std::as_const(m_keyColumns))
+        key << q.value(c);
+    m_starts[position] = std::move(key);
+}
+
+bool SqlRowSource::learnPositions()
+{
+    if (m_keyColumns.isEmpty() || m_learned)
+        return false;
+    constexpr qint64 Chunk = 16384;
+    const qint64 from = m_starts.empty() ? 0 : m_starts.rbegin()->first;
+    QSqlQuery q = seek(QStringLiteral("*"), from, Chunk);
+    qint64 position = from, read = 0;
+    while (q.next()) {
+        if (position % Stride == 0 || read == Chunk - 1)
+            remember(position, q);
+        ++position;
+        ++read;
+    }
+    if (q.lastError().isValid())
+        m_link->fail(q.lastError().text());
+    m_learned = read < Chunk;
+    return !m_learned;
 }
 
 qint64 SqlRowSource::rowCount()
 {
+    loadTotals();
     if (!m_count) {
         QSqlQuery q = m_link->run(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_command.sql), {});
         if (!q.next())
@@ -232,6 +343,13 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
         return *it;
     if (!m_columns.contains(column, Qt::CaseInsensitive))
         m_link->fail(QStringLiteral("the result set %1 has no column %2").arg(m_command.name, column));
+    loadTotals();
+    if (group < 0 && function == Aggregate::Sum && m_viewSums.contains(column.toLower())) {
+        Total t{m_viewSums.value(column.toLower()), rowCount(),
+                m_command.money.contains(column, Qt::CaseInsensitive)};
+        m_totals.insert(key, t);
+        return t;
+    }
 
     QString where;
     QVariantList binds;
@@ -268,10 +386,12 @@ std::vector<Row> SqlRowSource::rows(qint64 first, qint64 count)
     out.reserve(size_t(count));
     if (m_inPass) {
         if (!m_live || m_livePos != first) {
-            m_live = m_link->run(QStringLiteral("%1 LIMIT -1 OFFSET ?").arg(m_command.sql), {first});
+            m_live = seek(QStringLiteral("*"), first, -1);
             m_livePos = first;
         }
         while (qint64(out.size()) < count && m_live->next()) {
+            if (m_livePos % Stride == 0)
+                remember(m_livePos, *m_live);
             out.push_back(read(*m_live));
             ++m_livePos;
         }
@@ -279,9 +399,16 @@ std::vector<Row> SqlRowSource::rows(qint64 first, qint64 count)
             m_link->fail(m_live->lastError().text());
         return out;
     }
-    QSqlQuery q = m_link->run(QStringLiteral("%1 LIMIT ? OFFSET ?").arg(m_command.sql), {count, first});
-    while (q.next())
+    // One row more than asked: where the next page starts.
+    QSqlQuery q = seek(QStringLiteral("*"), first, count + 1);
+    while (q.next()) {
+        const qint64 position = first + qint64(out.size());
+        if (position == first || position == first + count)
+            remember(position, q);
+        if (qint64(out.size()) == count)
+            break;
         out.push_back(read(q));
+    }
     if (q.lastError().isValid())
         m_link->fail(q.lastError().text());
     return out;

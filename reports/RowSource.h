@@ -49,6 +49,11 @@ public:
     // Rows first .. first + count - 1 (fewer at the end).
     virtual std::vector<Row> rows(qint64 first, qint64 count) = 0;
 
+    // Spends a moment learning where later rows start, so that a jump far
+    // into the result is quick; true while there is more to learn. Meant
+    // for idle time: each step reads a bounded number of rows.
+    virtual bool learnPositions() { return false; }
+
     // Between begin and end of a pass, rows are asked for in ascending
     // order and the source may keep its place instead of seeking each time.
     virtual void beginPass() {}

@@ -124,19 +124,35 @@ QStringList customerIndexes()
     for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
                           "BusPhone", "Email", "CardHash"})
         statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%1)").arg(QLatin1String(c));
+    // The guests view reads in this order.
+    statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (LastName, FirstName)");
     return statements;
 }
 
 QString guestsView()
 {
     // Guests: every customer who has made a reservation, with how many.
+    // Read in name order straight off Customers_Name, so that the guest
+    // report of a large hotel reads a page without sorting every guest;
+    // CustNum completes the order and lets a page be found by its first row.
     return QStringLiteral(
         "CREATE VIEW qryGuests AS "
         "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
-        "COUNT(r.ResNumber) AS NumberOfReservations "
-        "FROM Customers c JOIN Reservations r ON r.custID = c.CustNum "
-        "GROUP BY c.CustNum, c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone "
+        "(SELECT COUNT(*) FROM Reservations r WHERE r.custID = c.CustNum) AS NumberOfReservations, "
+        "c.CustNum AS CustNum "
+        "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
         "ORDER BY c.LastName, c.FirstName, c.CustNum");
+}
+
+QString guestsTotalsView()
+{
+    // The same guests counted, with their stays, in one pass over the
+    // reservations: far quicker than counting the view in name order.
+    return QStringLiteral(
+        "CREATE VIEW qryGuestsTotals AS "
+        "SELECT COUNT(*) AS Guests, SUM(n) AS NumberOfReservations FROM "
+        "(SELECT r.custID, COUNT(*) AS n FROM Reservations r JOIN Customers c ON c.CustNum = r.custID "
+        "GROUP BY r.custID)");
 }
 
 QString cardKeyTable()
@@ -175,7 +191,7 @@ void create(Connection &db)
         << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)")
         << stayStatements(d);
 
-    statements << guestsView();
+    statements << guestsView() << guestsTotalsView();
     // Revenue of paid stays: one "Rooms" item per stay (its rooms at their
     // type's nightly price for its nights, as the bill counts them) on the
     // arrival date, and one "Charge" item per charge on its own date.

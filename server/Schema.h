@@ -74,6 +74,7 @@ QString recordCardKey(Connection &db, const QString &fingerprint);
 QString createTable(const TableDef &t, const Dialect &dialect);
 QStringList customerIndexes();
 QString guestsView();
+QString guestsTotalsView();
 QString cardKeyTable();
 // What keeps the rentals' copies of their stays right, and the indexes that
 // find rentals by room and stay.

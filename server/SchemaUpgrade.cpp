@@ -49,11 +49,13 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
     for (const QString &s : d.carryKeyCounter(t.name, rebuilt.name))
         db.exec(s);
     db.exec(QStringLiteral("DROP VIEW qryGuests"));
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS qryGuestsTotals"));
     db.exec(QStringLiteral("DROP TABLE Customers"));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Customers").arg(rebuilt.name));
     for (const QString &s : customerIndexes())
         db.exec(s);
     db.exec(guestsView());
+    db.exec(guestsTotalsView());
     db.exec(cardKeyTable());
     db.exec(QStringLiteral("INSERT INTO CardKey (id, fingerprint) VALUES (1, ?)"), {cards.fingerprint()});
 }

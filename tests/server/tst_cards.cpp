@@ -159,6 +159,7 @@ private Q_SLOTS:
         // The rebuilt table still never hands out a number given before.
         QCOMPARE(s->newGuest(), 5);
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM qryGuests")).toInt(), 0);
+        QCOMPARE(peek.value(QStringLiteral("SELECT Guests FROM qryGuestsTotals")).toInt(), 0);
     }
 
     void upgradeNeedsAUsableKey()

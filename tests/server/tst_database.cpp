@@ -83,7 +83,7 @@ private Q_SLOTS:
                                        QStringLiteral("Rentals"), QStringLiteral("Reservations"),
                                        QStringLiteral("RoomTypes"), QStringLiteral("Rooms"),
                                        QStringLiteral("SchemaVersion"), QStringLiteral("qryGuests"),
-                                       QStringLiteral("qryRevenue2")}));
+                                       QStringLiteral("qryGuestsTotals"), QStringLiteral("qryRevenue2")}));
         // Column order is part of the schema.
         QCOMPARE(peek.column(QStringLiteral("SELECT name FROM pragma_table_info('Reservations')")),
                  (QVariantList{QStringLiteral("ResNumber"), QStringLiteral("custID"),
@@ -397,15 +397,22 @@ private Q_SLOTS:
         }
         QVERIFY(s->findGuest(QStringLiteral("LastName = 'Young'"), false));
         s->newRes(QDate(2026, 2, 1), 2);
+        // A customer deleted after booking is nobody's guest.
+        s->newGuest();
+        s->newRes(QDate(2026, 3, 1), 1);
+        s->deleteGuest();
 
         SqlPeek peek(f.path());
         QCOMPARE(peek.column(QStringLiteral("SELECT LastName || ':' || NumberOfReservations FROM qryGuests")),
                  (QVariantList{QStringLiteral("Adams:1"), QStringLiteral("Young:2")}));
+        // The totals count the same guests and stays.
+        QCOMPARE(peek.column(QStringLiteral("SELECT Guests || ':' || NumberOfReservations FROM qryGuestsTotals")),
+                 (QVariantList{QStringLiteral("2:3")}));
         QCOMPARE(peek.column(QStringLiteral("SELECT name FROM pragma_table_info('qryGuests')")),
                  (QVariantList{QStringLiteral("FirstName"), QStringLiteral("LastName"),
                                QStringLiteral("StreetAddress"), QStringLiteral("City"),
                                QStringLiteral("Province"), QStringLiteral("BusPhone"),
-                               QStringLiteral("NumberOfReservations")}));
+                               QStringLiteral("NumberOfReservations"), QStringLiteral("CustNum")}));
     }
 
     void revenueQueryHoldsPaidStaysOnly()

@@ -1,0 +1,128 @@
+// How the guest report copes with a large hotel: time from Show to page 1,
+// time to any page, peak memory, and the PDF export rate.
+#include "DataEnvironment.h"
+#include "DataReport.h"
+#include "DbError.h"
+#include "HotelGenerator.h"
+#include "Preview.h"
+#include "ReportOutput.h"
+#include "cServ.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <sys/resource.h>
+
+namespace {
+
+double peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Opens the guest report of a large hotel and prints how long page 1 and other pages take, "
+        "the peak memory and the PDF export rate."));
+    p.addHelpOption();
+    const QCommandLineOption guests(QStringLiteral("guests"), QStringLiteral("Customers to generate (default 1000000)."),
+                                    QStringLiteral("n"), QStringLiteral("1000000"));
+    const QCommandLineOption pdfPages(QStringLiteral("pdf-pages"), QStringLiteral("Pages to export (default 5000; 0: all)."),
+                                      QStringLiteral("n"), QStringLiteral("5000"));
+    const QCommandLineOption jumps(QStringLiteral("jumps"), QStringLiteral("Random pages to visit (default 50)."),
+                                   QStringLiteral("n"), QStringLiteral("50"));
+    p.addOptions({guests, pdfPages, jumps});
+    p.addPositionalArgument(QStringLiteral("file"),
+                            QStringLiteral("A hotel database to read; generated (and then kept) when it does not exist. "
+                                           "Default: a generated one in a temporary directory."));
+    p.process(app);
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = p.positionalArguments().value(0, dir.filePath(QStringLiteral("hotel.db")));
+    try {
+        if (!QFileInfo::exists(file)) {
+            // Four stays a customer on average, so that nearly every customer
+            // is a guest of the report.
+            GeneratorOptions o;
+            o.size = HotelSize::scaled(0.5);
+            o.size.customers = p.value(guests).toLongLong();
+            o.size.reservations = 4 * o.size.customers;
+            o.size.charges = o.size.customers / 5;
+            o.progress = [&](const QString &what) { out << "  " << what << "\n"; out.flush(); };
+            QElapsedTimer clock;
+            clock.start();
+            generateHotel(file, o);
+            out << "Generated " << file << " in " << clock.elapsed() / 1000.0 << " s\n";
+        }
+        Report::DataEnvironment::setLocation(file);
+        cServ server(file);
+        const double before = peakMegabytes();
+
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(server.GuestsReport(), "Show");
+        QCoreApplication::processEvents();
+        const qint64 first = clock.elapsed();
+        Report::Preview *preview = Report::guests().preview();
+        if (!preview) {
+            out << "The report did not open.\n";
+            return 1;
+        }
+        const int pages = preview->pageCount();
+        out << "Guest report: " << pages << " pages\n";
+        out << "Show to page 1: " << first << " ms\n";
+
+        std::vector<qint64> times;
+        QRandomGenerator rng(42);
+        const int n = p.value(jumps).toInt();
+        for (int i = 0; i < n; ++i) {
+            const int page = i == 0 ? pages : 1 + int(rng.bounded(quint32(pages)));
+            clock.restart();
+            preview->goToPage(page);
+            preview->repaint();
+            times.push_back(clock.elapsed());
+        }
+        std::sort(times.begin(), times.end());
+        if (!times.empty())
+            out << "Any page (" << n << " jumps, the last page first): median " << times[times.size() / 2]
+                << " ms, slowest " << times.back() << " ms\n";
+        clock.restart();
+        preview->goToPage(pages / 2);
+        preview->goToPage(pages / 2 + 1);
+        out << "Next page after a jump: " << clock.elapsed() << " ms for both\n";
+
+        auto source = Report::DataEnvironment::open(QStringLiteral("Guests"));
+        Report::Layout layout(Report::rptGuests(), *source);
+        int toExport = p.value(pdfPages).toInt();
+        if (toExport <= 0 || toExport > pages)
+            toExport = pages;
+        clock.restart();
+        Report::exportPdf(layout, dir.filePath(QStringLiteral("guests.pdf")), 1, toExport);
+        const double seconds = clock.elapsed() / 1000.0;
+        out << "PDF export: " << toExport << " pages in " << seconds << " s, "
+            << qRound(toExport / std::max(seconds, 0.001)) << " pages/s, "
+            << QFileInfo(dir.filePath(QStringLiteral("guests.pdf"))).size() / 1024 << " KB\n";
+        out << "Peak memory (RSS): " << qRound(peakMegabytes()) << " MB (" << qRound(before)
+            << " MB before the report)\n";
+    } catch (const DbError &e) {
+        out << e.message() << "\n";
+        return 1;
+    }
+    Report::closeAllPreviews();
+    return 0;
+}
