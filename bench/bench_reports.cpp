@@ -87,6 +87,14 @@ int main(int argc, char **argv)
         out << "Guest report: " << pages << " pages\n";
         out << "Show to page 1: " << first << " ms\n";
 
+        clock.restart();
+        preview->goToPage(pages);
+        out << "Last page before the window has learned where pages start: " << clock.elapsed() << " ms\n";
+        clock.restart();
+        while (preview->learning())
+            QCoreApplication::processEvents();
+        out << "Learning where pages start, while idle: " << clock.elapsed() << " ms\n";
+
         std::vector<qint64> times;
         QRandomGenerator rng(42);
         const int n = p.value(jumps).toInt();
@@ -111,6 +119,14 @@ int main(int argc, char **argv)
         int toExport = p.value(pdfPages).toInt();
         if (toExport <= 0 || toExport > pages)
             toExport = pages;
+        {
+            // The share of the export that is reading and placing, not drawing.
+            Report::Pass pass(*source);
+            clock.restart();
+            for (int n = 1; n <= toExport; ++n)
+                layout.page(n);
+            out << "Reading and laying out " << toExport << " pages: " << clock.elapsed() << " ms\n";
+        }
         clock.restart();
         Report::exportPdf(layout, dir.filePath(QStringLiteral("guests.pdf")), 1, toExport);
         const double seconds = clock.elapsed() / 1000.0;

@@ -117,6 +117,10 @@ Link::Link(const QString &location)
         }
     }
     try {
+        // Reports read widely; a larger page cache saves rereading the
+        // reservations index for every guest.
+        if (m_dialect->driverName() == QLatin1String("QSQLITE"))
+            run(QStringLiteral("PRAGMA cache_size = -65536"), {});
         QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
         if (!q.next())
             fail(QStringLiteral("it is not a hotel database"));
@@ -194,6 +198,7 @@ private:
     QList<int> m_keyColumns; // empty: the result has no usable key
     std::map<qint64, QVariantList> m_starts;
     bool m_learned = false;
+    qint64 m_learnedTo = 0; // every start up to here is known
     bool m_totalsRead = false;
     QHash<QString, qint64> m_viewSums;
 };
@@ -276,18 +281,26 @@ bool SqlRowSource::learnPositions()
 {
     if (m_keyColumns.isEmpty() || m_learned)
         return false;
-    constexpr qint64 Chunk = 16384;
-    const qint64 from = m_starts.empty() ? 0 : m_starts.rbegin()->first;
-    QSqlQuery q = seek(QStringLiteral("*"), from, Chunk);
-    qint64 position = from, read = 0;
+    // Small steps, so that the window stays quick to answer meanwhile.
+    constexpr qint64 Chunk = 4096;
+    QStringList keys;
+    for (const QString &k : m_command.key)
+        keys << k;
+    QSqlQuery q = seek(keys.join(QStringLiteral(", ")), m_learnedTo, Chunk);
+    qint64 position = m_learnedTo, read = 0;
     while (q.next()) {
-        if (position % Stride == 0 || read == Chunk - 1)
-            remember(position, q);
+        if (position % Stride == 0 || read == Chunk - 1) {
+            QVariantList key;
+            for (int c = 0; c < keys.size(); ++c)
+                key << q.value(c);
+            m_starts[position] = std::move(key);
+        }
         ++position;
         ++read;
     }
     if (q.lastError().isValid())
         m_link->fail(q.lastError().text());
+    m_learnedTo = position - 1;
     m_learned = read < Chunk;
     return !m_learned;
 }

@@ -1,5 +1,6 @@
 #include "Preview.h"
 
+#include "DbError.h"
 #include "Notifier.h"
 #include "ReportOutput.h"
 
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -83,6 +85,9 @@ Preview::Preview(QWidget *parent)
     m_scroll->setWidgetResizable(false);
     setCentralWidget(m_scroll);
     buildActions();
+    m_learn = new QTimer(this);
+    m_learn->setInterval(0);
+    connect(m_learn, &QTimer::timeout, this, &Preview::learnStep);
     resize(900, 1000);
 }
 
@@ -181,6 +186,24 @@ void Preview::setReport(std::unique_ptr<RowSource> source, std::unique_ptr<Layou
     }
     m_pageOf->setText(QStringLiteral(" of %1 ").arg(pageCount()));
     goToPage(1);
+    m_learn->start();
+}
+
+bool Preview::learning() const
+{
+    return m_learn->isActive();
+}
+
+void Preview::learnStep()
+{
+    try {
+        if (!m_source || !m_source->learnPositions())
+            m_learn->stop();
+    } catch (const DbError &e) {
+        // Pages can still be reached, only more slowly.
+        m_learn->stop();
+        report(e.message());
+    }
 }
 
 int Preview::pageCount() const

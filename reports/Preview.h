@@ -12,6 +12,7 @@ class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace Report {
 
@@ -34,6 +35,9 @@ public:
     int pageCount() const;
     const Page &shownPage() const;
     qreal zoom() const { return m_zoom; }
+    // While the window is idle it learns where far pages start; until then
+    // a far jump takes longer.
+    bool learning() const;
     Fit fit() const { return m_fit; }
 
     // Page n, kept within 1..pageCount().
@@ -64,6 +68,7 @@ private:
     void askCsv();
     void findNext();
     void report(const QString &text);
+    void learnStep();
 
     std::unique_ptr<RowSource> m_source;
     std::unique_ptr<Layout> m_layout;
@@ -78,6 +83,7 @@ private:
     QLabel *m_pageOf;
     QComboBox *m_zoomBox;
     QLineEdit *m_findBox;
+    QTimer *m_learn;
 };
 
 } // namespace Report

@@ -67,6 +67,22 @@ void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
 {
     painter.save();
     painter.setPen(QPen(Qt::black, UnitsPerInch / 72.0));
+    // A page uses a few sizes of one face: make each font once.
+    struct Face
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<std::pair<qreal, Face>> faces;
+    const auto faceFor = [&](qreal pt) -> const Face & {
+        for (const auto &f : faces)
+            if (f.first == pt)
+                return f.second;
+        const QFont font = fontFor(fontFamily, pt);
+        faces.push_back({pt, Face{font, QFontMetricsF(font)}});
+        return faces.back().second;
+    };
+    qreal current = -1;
     for (const PageItem &item : page.items) {
         const QRectF r = units(item.place);
         if (item.kind == ControlKind::Line) {
@@ -75,24 +91,33 @@ void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
         }
         if (item.text.isEmpty())
             continue;
-        const QFont font = fontFor(fontFamily, item.fontSize);
-        painter.setFont(font);
+        const Face &face = faceFor(item.fontSize);
+        if (current != item.fontSize) {
+            painter.setFont(face.font);
+            current = item.fontSize;
+        }
+        // Never cut through a line of type a little taller than its box.
+        QRectF line = r;
+        line.setHeight(std::max(r.height(), face.metrics.height()));
         if (item.wraps) {
             painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
-        } else if (item.kind == ControlKind::Label) {
-            // A caption is fixed text that fits its column: a few points more
-            // than its box must not cut it short.
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
         } else {
-            // Values are cut at the box's width, so a long one never runs
-            // into the next column, but never through a line of type that
-            // is a little taller than its box.
-            QRectF clip = r;
-            clip.setHeight(std::max(r.height(), QFontMetricsF(font).height()));
-            painter.save();
-            painter.setClipRect(clip);
-            painter.drawText(clip, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.text);
-            painter.restore();
+            // One line from its baseline: the quick way to draw text.
+            const QPointF baseline(r.left(), r.top() + face.metrics.ascent());
+            // A caption is fixed text that fits its column: a few points
+            // more than its box must not cut it short. A value too long for
+            // its box is cut at the box's width, so it never runs into the
+            // next column.
+            const bool cut = item.kind != ControlKind::Label
+                             && item.text.size() * face.metrics.maxWidth() > r.width()
+                             && face.metrics.horizontalAdvance(item.text) > r.width();
+            if (cut) {
+                painter.save();
+                painter.setClipRect(line);
+            }
+            painter.drawText(baseline, item.text);
+            if (cut)
+                painter.restore();
         }
     }
     painter.restore();
