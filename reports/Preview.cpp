@@ -88,7 +88,7 @@ Preview::Preview(QWidget *parent)
     m_learn = new QTimer(this);
     m_learn->setInterval(0);
     connect(m_learn, &QTimer::timeout, this, &Preview::learnStep);
-    resize(900, 1000);
+    resize(1040, 1000);
 }
 
 Preview::~Preview() = default;
@@ -170,7 +170,7 @@ void Preview::buildActions()
     bar->addWidget(m_findBox);
     action("actFind", QStringLiteral("Find"), QKeySequence(QKeySequence::Find),
            [this] { m_findBox->setFocus(); m_findBox->selectAll(); }, false);
-    action("actFindNext", QStringLiteral("Find next"), QKeySequence(QKeySequence::FindNext), [this] { findNext(); });
+    action("actFindNext", QStringLiteral("Find next"), QKeySequence(Qt::Key_F3), [this] { findNext(); });
 }
 
 void Preview::setReport(std::unique_ptr<RowSource> source, std::unique_ptr<Layout> layout)

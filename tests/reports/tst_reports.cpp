@@ -267,6 +267,13 @@ void tst_reports::previewKeyboard()
     Q_EMIT zoom->activated(0);
     QCOMPARE(p->fit(), Preview::Fit::Width);
     QVERIFY(notes.isEmpty());
+
+    const QString screenshots = qEnvironmentVariable("OSTREL_SCREENSHOTS");
+    if (!screenshots.isEmpty()) {
+        p->goToPage(2);
+        p->find(u"First3"_s, true);
+        QVERIFY(p->grab().save(QDir(screenshots).filePath(u"Preview.png"_s)));
+    }
 }
 
 // The PDF holds the report as text, page by page.
