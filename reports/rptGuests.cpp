@@ -1,8 +1,8 @@
-#include "DefinitionParts.h"
+#include "DefinitionBuilders.h"
 
 namespace Report {
 
-using namespace Parts;
+using namespace Build;
 
 Definition rptGuests()
 {

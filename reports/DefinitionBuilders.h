@@ -3,7 +3,7 @@
 #include "ReportDef.h"
 
 // Shorthands that keep the report definitions as readable as a layout table.
-namespace Report::Parts {
+namespace Report::Build {
 
 inline Control label(const char *name, const QString &caption, QRectF place, qreal pt = 0)
 {
@@ -62,4 +62,4 @@ inline Definition common(const char *name, const char *member, qreal width)
     return d;
 }
 
-} // namespace Report::Parts
+} // namespace Report::Build
