@@ -1,27 +1,17 @@
 #include "frmReports.h"
 
 #include "Module1.h"
+#include "TwipLayout.h"
 #include "cServ.h"
 #include "frmMain.h"
 
-#include <QEvent>
 #include <QMetaObject>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Places on the menu, in 1/1440 inch: left, top, width, height.
-struct Place
-{
-    int left, top, width, height;
-};
-constexpr Place FormSize{0, 0, 2850, 2490};
-constexpr Place Rpt1{360, 120, 1215, 615};
-constexpr Place Rpt2{360, 960, 1215, 615};
-constexpr Place Rpt3{480, 1800, 975, 615};
-constexpr Place Return{1680, 1920, 1095, 375};
 
 // The report object is reached only by the name of its operation.
 void showReport(QObject *report)
@@ -46,37 +36,22 @@ frmReports::frmReports(QWidget *parent)
     cmdRpt2 = makeButton(u"cmdRpt2"_s, u"Re&venue Report"_s);
     cmdRpt3 = makeButton(u"cmdRpt3"_s, u"R&ooms Report"_s);
     cmdReturn = makeButton(u"cmdReturn"_s, u"&Return"_s);
-    place();
+
+    // Where the menu's designer put them, grown as one when a larger font
+    // needs it.
+    auto *place = new TwipLayout(this, QSize(2850, 2490));
+    // The buttons fill their places: these are tall on purpose.
+    for (QPushButton *b : {cmdRpt1, cmdRpt2, cmdRpt3, cmdReturn})
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    place->add(cmdRpt1, QRect(360, 120, 1215, 615));
+    place->add(cmdRpt2, QRect(360, 960, 1215, 615));
+    place->add(cmdRpt3, QRect(480, 1800, 975, 615));
+    place->add(cmdReturn, QRect(1680, 1920, 1095, 375));
 
     connect(cmdRpt1, &QPushButton::clicked, this, &frmReports::cmdRpt1_Click);
     connect(cmdRpt2, &QPushButton::clicked, this, &frmReports::cmdRpt2_Click);
     connect(cmdRpt3, &QPushButton::clicked, this, &frmReports::cmdRpt3_Click);
     connect(cmdReturn, &QPushButton::clicked, this, &frmReports::cmdReturn_Click);
-}
-
-// The menu's own arrangement, grown as a whole when a larger font needs it
-// so that every caption stays whole.
-void frmReports::place()
-{
-    const std::pair<QPushButton *, Place> buttons[] = {
-        {cmdRpt1, Rpt1}, {cmdRpt2, Rpt2}, {cmdRpt3, Rpt3}, {cmdReturn, Return}};
-    // 1/1440 inch at the screen's 96 dots to the inch.
-    qreal scale = 96.0 / 1440.0;
-    for (const auto &[b, at] : buttons) {
-        const QSize need = b->sizeHint();
-        scale = std::max({scale, qreal(need.width()) / at.width, qreal(need.height()) / at.height});
-    }
-    for (const auto &[b, at] : buttons)
-        b->setGeometry(qRound(at.left * scale), qRound(at.top * scale), qRound(at.width * scale),
-                       qRound(at.height * scale));
-    setFixedSize(qRound(FormSize.width * scale), qRound(FormSize.height * scale));
-}
-
-void frmReports::changeEvent(QEvent *event)
-{
-    ScreenBase::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        place();
 }
 
 void frmReports::cmdRpt1_Click()

@@ -12,15 +12,11 @@ class frmReports : public ScreenBase
 public:
     explicit frmReports(QWidget *parent = nullptr);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void cmdRpt1_Click();
     void cmdRpt2_Click();
     void cmdRpt3_Click();
     void cmdReturn_Click();
-    void place();
 
     QPushButton *cmdRpt1;
     QPushButton *cmdRpt2;

@@ -2,6 +2,7 @@
 #include "DataEnvironment.h"
 #include "DataReport.h"
 #include "Preview.h"
+#include "TwipLayout.h"
 #include "frmReports.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ void tst_reportsmenu::captionsPlacesAndColour_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("place"); // in 1/1440 inch
+    QTest::addColumn<QRect>("twips"); // the designer's place, in 1/1440 inch
 
     QTest::newRow("cmdRpt1") << u"cmdRpt1"_s << u"Customer Report"_s << QRect(360, 120, 1215, 615);
     QTest::newRow("cmdRpt2") << u"cmdRpt2"_s << u"Revenue Report"_s << QRect(360, 960, 1215, 615);
@@ -121,12 +122,12 @@ void tst_reportsmenu::captionsPlacesAndColour_data()
     QTest::newRow("cmdReturn") << u"cmdReturn"_s << u"Return"_s << QRect(1680, 1920, 1095, 375);
 }
 
-// The menu keeps its arrangement, scaled as one to the window.
+// The menu keeps its designed arrangement, scaled as one.
 void tst_reportsmenu::captionsPlacesAndColour()
 {
     QFETCH(QString, control);
     QFETCH(QString, caption);
-    QFETCH(QRect, place);
+    QFETCH(QRect, twips);
     frmReports *menu = openMenu();
     QCOMPARE(menu->windowTitle(), u"Reports"_s);
     QCOMPARE(menu->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xFF));
@@ -135,11 +136,10 @@ void tst_reportsmenu::captionsPlacesAndColour()
     auto *b = ctl<QPushButton>(menu, control.toLatin1().constData());
     QCOMPARE(b->text().remove(u'&'), caption);
     QCOMPARE(accessibleName(b), caption);
-    const qreal scale = menu->width() / 2850.0;
-    QVERIFY(qAbs(menu->height() - 2490 * scale) <= 1);
-    const QRect expected(qRound(place.x() * scale), qRound(place.y() * scale), qRound(place.width() * scale),
-                         qRound(place.height() * scale));
-    QCOMPARE(b->geometry(), expected);
+    auto *place = dynamic_cast<TwipLayout *>(menu->layout());
+    QVERIFY(place);
+    QCOMPARE(menu->size(), place->toPixels(QRect(0, 0, 2850, 2490)).size());
+    QCOMPARE(b->geometry(), place->toPixels(twips));
 }
 
 void tst_reportsmenu::keyboardOnly()
