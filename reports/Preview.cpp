@@ -186,22 +186,28 @@ void Preview::setReport(std::unique_ptr<RowSource> source, std::unique_ptr<Layou
     }
     m_pageOf->setText(QStringLiteral(" of %1 ").arg(pageCount()));
     goToPage(1);
-    m_learn->start();
+    // Page 1 is drawn before the window starts learning.
+    m_learn->stop();
+    m_learned = false;
+    QTimer::singleShot(250, m_learn, qOverload<>(&QTimer::start));
 }
 
 bool Preview::learning() const
 {
-    return m_learn->isActive();
+    return !m_learned;
 }
 
 void Preview::learnStep()
 {
     try {
-        if (!m_source || !m_source->learnPositions())
+        if (!m_source || !m_source->learnPositions()) {
             m_learn->stop();
+            m_learned = true;
+        }
     } catch (const DbError &e) {
         // Pages can still be reached, only more slowly.
         m_learn->stop();
+        m_learned = true;
         report(e.message());
     }
 }

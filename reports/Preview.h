@@ -84,6 +84,7 @@ private:
     QComboBox *m_zoomBox;
     QLineEdit *m_findBox;
     QTimer *m_learn;
+    bool m_learned = true;
 };
 
 } // namespace Report
