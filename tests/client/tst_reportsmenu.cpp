@@ -28,7 +28,7 @@ private Q_SLOTS:
     void largerFont();
 
 private:
-    frmReports *openMenu();
+    static frmReports *openMenu() { return openFromMenu<frmReports>("cmdRep"); }
 
     std::unique_ptr<ClientFixture> f;
 };
@@ -44,14 +44,6 @@ void tst_reportsmenu::cleanup()
     Report::closeAllPreviews();
     f.reset();
     Report::DataEnvironment::setLocation(QString());
-}
-
-frmReports *tst_reportsmenu::openMenu()
-{
-    frmMain &m = Screen<frmMain>::get();
-    m.show();
-    click(ctl<QPushButton>(&m, "cmdRep"));
-    return Screen<frmReports>::loaded();
 }
 
 void tst_reportsmenu::reportsInAnyOrder()
