@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Report;
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void unreadableLocations();
     void deskWritesWhileAReportIsOpen();
     void rowsFoundByKeyAreRowsByPosition();
+    void guestsOfAnEarlierDatabase();
 };
 
 // Groups are made of the three values, not the type: identical types share
@@ -219,6 +223,37 @@ void tst_reportdata::rowsFoundByKeyAreRowsByPosition()
         QVERIFY(++steps < 100);
     for (qint64 first : {149, 0, 77, 31, 32, 33, 100, 5, 143})
         QVERIFY2(same(jumping->rows(first, 7), first), qPrintable(QString::number(first)));
+}
+
+// A file written before the guests view gave its key and its totals is
+// still read whole, by position and by counting the view.
+void tst_reportdata::guestsOfAnEarlierDatabase()
+{
+    ReportFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.addGuest(u"F%1"_s.arg(i), u"Guest"_s, 1 + i % 3);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"earlier"_s);
+        db.setDatabaseName(f.path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &sql : {u"DROP VIEW qryGuestsTotals"_s, u"DROP VIEW qryGuests"_s,
+                                   u"CREATE VIEW qryGuests AS SELECT c.FirstName, c.LastName, c.StreetAddress, "
+                                   "c.City, c.Province, c.BusPhone, COUNT(r.ResNumber) AS NumberOfReservations "
+                                   "FROM Customers c JOIN Reservations r ON r.custID = c.CustNum "
+                                   "GROUP BY c.CustNum ORDER BY c.LastName, c.FirstName, c.CustNum"_s})
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"earlier"_s);
+
+    auto source = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(source->rowCount(), 40);
+    QCOMPARE(source->total(Aggregate::Sum, u"NumberOfReservations"_s, -1).sum, 79);
+    QVERIFY(!source->learnPositions());
+    const auto last = source->rows(35, 10);
+    QCOMPARE(last.size(), 5u);
+    QCOMPARE(last.back().at(0).toString(), u"F9"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_reportdata)
