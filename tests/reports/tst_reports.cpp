@@ -270,6 +270,7 @@ void tst_reports::previewKeyboard()
 
     const QString screenshots = qEnvironmentVariable("OSTREL_SCREENSHOTS");
     if (!screenshots.isEmpty()) {
+        QDir().mkpath(screenshots);
         p->goToPage(2);
         p->find(u"First3"_s, true);
         QVERIFY(p->grab().save(QDir(screenshots).filePath(u"Preview.png"_s)));
