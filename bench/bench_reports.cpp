@@ -70,7 +70,8 @@ int main(int argc, char **argv)
             out << "Generated " << file << " in " << clock.elapsed() / 1000.0 << " s\n";
         }
         Report::DataEnvironment::setLocation(file);
-        cServ server(file);
+        // A card key of the file's own, never the user's.
+        cServ server(file, file + QStringLiteral(".cardkey"));
         const double before = peakMegabytes();
 
         QElapsedTimer clock;

@@ -16,12 +16,17 @@ public:
     {
         if (!m_dir.isValid())
             qFatal("no temporary directory");
-        server = std::make_unique<cServ>(path());
+        server = open();
         Report::DataEnvironment::setLocation(path());
     }
     ~ReportFixture() { Report::DataEnvironment::setLocation(QString()); }
 
     QString path() const { return m_dir.filePath(QStringLiteral("hotel.db")); }
+    // The hotel's card key stays in the fixture's folder too.
+    std::unique_ptr<cServ> open() const
+    {
+        return std::make_unique<cServ>(path(), m_dir.filePath(QStringLiteral("cards.key")));
+    }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
     static Currency money(qint64 cents) { return Currency::fromTenThousandths(cents * 100); }

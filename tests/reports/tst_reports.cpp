@@ -173,12 +173,12 @@ void tst_reports::guestStaysTotal()
 
 void tst_reports::oneInstanceOfEachReport()
 {
-    cServ other(f->path());
+    const auto other = f->open();
     QObject *g = f->server->GuestsReport();
     QCOMPARE(f->server->GuestsReport(), g);
-    QCOMPARE(other.GuestsReport(), g);
-    QCOMPARE(other.RevenueReport(), f->server->RevenueReport());
-    QCOMPARE(other.RoomsReport(), f->server->RoomsReport());
+    QCOMPARE(other->GuestsReport(), g);
+    QCOMPARE(other->RevenueReport(), f->server->RevenueReport());
+    QCOMPARE(other->RoomsReport(), f->server->RoomsReport());
     QVERIFY(g != f->server->RevenueReport() && g != f->server->RoomsReport());
     QVERIFY(g->metaObject()->indexOfMethod("Show()") >= 0);
 }
