@@ -1,5 +1,6 @@
 #include "frmGuest.h"
 
+#include "DeskAction.h"
 #include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
@@ -206,20 +207,16 @@ void frmGuest::cmdAdd_Click()
 {
     const Cust c = custFromScreen();
     cServ &server = Module1::server();
-    const qint32 number = server.newGuest();
-    lblCustNum->setText(QString::number(number));
-    try {
+    // One action: details the database refuses, or a crash, leave no empty
+    // customer behind, and the current customer stays the one before.
+    qint32 number = 0;
+    {
+        DeskAction action(server);
+        number = server.newGuest();
         server.cRecord(c);
-    } catch (...) {
-        // Leave no empty customer behind for details the database refused.
-        lblCustNum->clear();
-        try {
-            server.deleteGuest();
-        } catch (...) {
-            // The refusal of the details is the failure the clerk needs to see.
-        }
-        throw;
+        action.commit();
     }
+    lblCustNum->setText(QString::number(number));
     Toolkit::msgBox(u"Guest added as guest number "_s + QString::number(number),
                     Toolkit::Information, u"Guest added"_s);
 }

@@ -1,6 +1,7 @@
 #include "frmReserv.h"
 
 #include "ChoiceList.h"
+#include "DeskAction.h"
 #include "Module1.h"
 #include "TabColumns.h"
 #include "Toolkit.h"
@@ -222,24 +223,19 @@ void frmReserv::lstRooms_DblClick()
         delete lstRooms->takeItem(lstRooms->row(selected.first()));
 }
 
-void frmReserv::takeBack(const std::vector<qint16> &rooms)
-{
-    cServ &server = Module1::server();
-    for (const qint16 room : rooms)
-        server.rmRoom(room);
-}
-
 void frmReserv::cmdCommit_Click()
 {
     cServ &server = Module1::server();
     const QDate d1 = m_arrival;
     const QDate d2 = d1.addDays(m_nights);
-    // What this commit books, so that a commit that stops takes it all back
-    // and the next one starts from no rooms.
-    std::vector<qint16> recorded;
-    try {
+    // One action: another desk cannot take a room between the search and
+    // the booking, and a commit that stops books nothing, so the next one
+    // starts from no rooms.
+    QString unmet;
+    {
+        DeskAction action(server);
         const int entries = lstRooms->count();
-        for (int i = 0; i < entries; ++i) {
+        for (int i = 0; i < entries && unmet.isEmpty(); ++i) {
             const QString entry = lstRooms->item(i)->text();
             server.setType(Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0));
             const std::vector<qint16> rooms = server.AvailableRooms(d1, d2);
@@ -248,22 +244,18 @@ void frmReserv::cmdCommit_Click()
                 Toolkit::toWholeNumber(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0));
             const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
             if (available < wanted) {
-                takeBack(recorded);
-                Toolkit::msgBox(u"Cannot allocate "_s + entry + u"\nPlease see manager."_s);
-                return;
+                unmet = entry;
+                break;
             }
-            for (qint16 k = 0; k < wanted; ++k) {
+            for (qint16 k = 0; k < wanted; ++k)
                 server.addRoom(rooms[std::size_t(k)]);
-                recorded.push_back(rooms[std::size_t(k)]);
-            }
         }
-    } catch (...) {
-        try {
-            takeBack(recorded);
-        } catch (...) {
-            // The first failure is the one the clerk needs to see.
-        }
-        throw;
+        if (unmet.isEmpty())
+            action.commit();
+    }
+    if (!unmet.isEmpty()) {
+        Toolkit::msgBox(u"Cannot allocate "_s + unmet + u"\nPlease see manager."_s);
+        return;
     }
 
     Toolkit::msgBox(u"Reservation successfully made"_s, Toolkit::Information);

@@ -35,7 +35,6 @@ private:
 
     // Before Enter: only the stay can be typed; after it, only requests.
     void setStarted(bool started);
-    void takeBack(const std::vector<qint16> &rooms);
 
     QLineEdit *lblCustNum;
     QLineEdit *txtDate;

@@ -51,7 +51,7 @@ qint32 cServ::resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2
         "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayBegin >= ? AND stayBegin < ? "
         "AND stayEnd > ? AND resNumber <> ? "
         "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayLength > %1 "
-        "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?)").arg(Schema::ShortStayNights);
+        "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?) AS holders").arg(Schema::ShortStayNights);
     const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
     const QueryResult r = m_db->select(
         sql, {int(roomNum), dialect.encodeDate(d1.addDays(-Schema::ShortStayNights)), to, from, current,

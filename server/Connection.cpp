@@ -6,6 +6,7 @@
 #include "Values.h"
 
 #include <QAtomicInteger>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,7 +34,11 @@ Connection::Connection(const QString &location)
         if (m_dialect->needsCreating(location))
             create(db);
         m_dialect->open(db, location);
-        schemaStep([this] { Schema::verify(*this); });
+        schemaStep([this] {
+            Schema::verify(*this);
+            for (const QString &statement : m_dialect->settle())
+                select(statement);
+        });
     } catch (...) {
         m_statements.clear();
         db.close();
@@ -100,23 +105,45 @@ QSqlDatabase Connection::database() const
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds)
 {
+    QSqlError error;
+    if (std::shared_ptr<QSqlQuery> q = attempt(sql, binds, error))
+        return q;
+    throw failure(error);
+}
+
+std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVariantList &binds, QSqlError &error)
+{
+    // Some engines prepare only queries and data changes, not BEGIN, SET,
+    // PRAGMA or CREATE; those run once, as they are, and are not kept.
+    static const QRegularExpression preparable(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (binds.isEmpty() && !preparable.match(sql).hasMatch()) {
+        auto q = std::make_shared<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        if (q->exec(sql))
+            return q;
+        error = q->lastError();
+        return nullptr;
+    }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         if (m_statements.size() >= MaxStatements)
             m_statements.clear();
         auto q = std::make_shared<QSqlQuery>(database());
         q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            throw failure(q->lastError());
+        if (!q->prepare(sql)) {
+            error = q->lastError();
+            return nullptr;
+        }
         it = m_statements.insert(sql, q);
     }
     std::shared_ptr<QSqlQuery> q = *it;
     for (qsizetype i = 0; i < binds.size(); ++i)
         q->bindValue(int(i), binds[i]);
     if (!q->exec()) {
-        const DbError error = failure(q->lastError());
+        error = q->lastError();
         q->finish();
-        throw error;
+        return nullptr;
     }
     return q;
 }
@@ -160,6 +187,71 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
     if (q->lastError().isValid())
         throw failure(q->lastError());
     return result;
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        const QStringList statements = m_dialect->beginWrite();
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            try {
+                exec(statements[i]);
+            } catch (const DbError &e) {
+                if (i > 0)
+                    exec(QStringLiteral("ROLLBACK"));
+                // Only desk actions wait here, so it is another desk.
+                if (e.isBusy())
+                    throw DbError(QStringLiteral("Another desk is busy with the hotel's data. "
+                                                 "Nothing was changed; please try again."),
+                                  DbError::Kind::Busy);
+                throw;
+            } catch (...) {
+                // The engine's transaction may be open already (begun, but
+                // the lock not had); it must not outlive this failure.
+                if (i > 0)
+                    exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+        m_doomed = false;
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth > 1) {
+        --m_depth;
+        return;
+    }
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("There is no transaction to commit on %1").arg(m_location));
+    if (m_doomed) {
+        rollback();
+        throw DbError(QStringLiteral("A step of this action failed; nothing of it was stored"));
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    m_depth = 0;
+}
+
+void Connection::rollback() noexcept
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_doomed = true;
+        return;
+    }
+    m_doomed = false;
+    // Nothing to report: a rollback that fails leaves the engine without the
+    // transaction all the same (closed connection, or none open any more).
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 qint16 QueryResult::int16(qsizetype row, qsizetype column) const

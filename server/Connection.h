@@ -64,15 +64,29 @@ public:
     // this location (and stays busy when it was).
     void schemaStep(const std::function<void()> &step);
 
+    // A transaction that holds the database's write lock from its start, so
+    // that what it reads stays true until it commits. They nest: only the
+    // outermost begins and ends one; an inner one rolled back makes the outer
+    // commit fail. begin() throws a busy DbError when the lock is not had in time.
+    void begin();
+    // A failed commit leaves nothing stored and no transaction open.
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_depth > 0; }
+
 private:
     void create(QSqlDatabase &db);
     // The statement for `sql`, prepared on first use and kept: the desk runs
     // the same few dozen statements all day. Executed with `binds`.
     std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds);
+    // One try of run(); null, with the engine's error, when it failed.
+    std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
     static QString busyAtOpen();
 
     QString m_location;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    int m_depth = 0;
+    bool m_doomed = false;
 };

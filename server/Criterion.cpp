@@ -74,6 +74,7 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     if (c.m_column < 0)
         refuse(text, QStringLiteral("%1 has no column %2").arg(table.name, m.captured(1)));
     c.m_columnName = table.columns[c.m_column].name;
+    c.m_text = table.columns[c.m_column].type == ColType::Text;
     c.m_op = m.capturedLength(2) ? Op::Equal : Op::Like;
 
     const QString literal = text.mid(m.capturedStart(4), m.capturedLength(4));
@@ -107,6 +108,7 @@ Criterion Criterion::equal(const TableDef &table, int column, const QString &tex
     Criterion c;
     c.m_column = column;
     c.m_columnName = table.columns.at(column).name;
+    c.m_text = table.columns.at(column).type == ColType::Text;
     c.m_value = text.isNull() ? QStringLiteral("") : text;
     return c;
 }
@@ -132,7 +134,9 @@ QString Criterion::sql(const Dialect &dialect) const
     if (isEmptyText())
         return QStringLiteral("(%1 IS NULL OR %1 = %2)").arg(m_columnName, dialect.placeholder(ColType::Text));
     if (m_op == Op::Like)
-        return dialect.likeMatch(m_columnName);
+        return dialect.likeMatch(m_text ? m_columnName : QStringLiteral("CAST(%1 AS TEXT)").arg(m_columnName));
+    if (m_text)
+        return dialect.textEqual(m_columnName);
     const bool text = m_value.metaType().id() == QMetaType::QString;
     return QStringLiteral("%1 = %2").arg(m_columnName, dialect.placeholder(text ? ColType::Text : ColType::Int32));
 }

@@ -41,6 +41,7 @@ private:
 
     QString m_columnName;
     int m_column = -1;
+    bool m_text = false;
     Op m_op = Op::Equal;
     QVariant m_value;
     QString m_likePrefix;

@@ -3,11 +3,13 @@
 #include "DbError.h"
 
 std::unique_ptr<Dialect> makeSqliteDialect();
+std::unique_ptr<Dialect> makePostgresDialect();
 
-std::unique_ptr<Dialect> Dialect::forLocation(const QString &)
+std::unique_ptr<Dialect> Dialect::forLocation(const QString &location)
 {
-    // A file path is the only kind of location so far; a server engine would
-    // be chosen here by the location's form.
+    if (location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return makePostgresDialect();
     return makeSqliteDialect();
 }
 
@@ -18,4 +20,15 @@ void Dialect::requireStorable(const QDate &d) const
                                      "%2 to %3; nothing was changed")
                           .arg(d.toString(u"MM/dd/yyyy"), firstDate().toString(u"MM/dd/yyyy"),
                                lastDate().toString(u"MM/dd/yyyy")));
+}
+
+QString Dialect::markRoomsOfReservationDirty() const
+{
+    return QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
+                          "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)");
+}
+
+QString Dialect::textEqual(const QString &column) const
+{
+    return QStringLiteral("%1 = %2").arg(column, placeholder(ColType::Text));
 }

@@ -19,7 +19,8 @@ class Dialect
 public:
     virtual ~Dialect() = default;
 
-    // The engine for a location; SQLite for a file path.
+    // The engine for a location: PostgreSQL for a postgresql:// URI, SQLite
+    // for a file path.
     static std::unique_ptr<Dialect> forLocation(const QString &location);
 
     virtual QString driverName() const = 0;
@@ -49,6 +50,14 @@ public:
     // such as a tool filling a new database; none where nothing helps.
     virtual QStringList bulkLoadSettings() const = 0;
 
+    // Statements run once the location is known to hold a hotel database,
+    // setting up how this connection shares it with other desks.
+    virtual QStringList settle() const = 0;
+    // Statements that begin a transaction holding the write lock of the
+    // whole hotel, so that desk actions run one after another and each reads
+    // what the one before it stored.
+    virtual QStringList beginWrite() const = 0;
+
     // DDL type of a column, including how its text compares.
     virtual QString columnType(const ColumnDef &column) const = 0;
     // DDL for a key the database assigns and never reuses.
@@ -63,9 +72,16 @@ public:
     // A test that is true when the column holds exactly the bound value,
     // nulls included (optimistic locking compares the row as it was read).
     virtual QString sameValue(const ColumnDef &column) const = 0;
-    // A pattern match with '%' for any ending and '\' escaping, against a
-    // pattern bound as encodePattern() gives it. A plain parameter, so that
-    // a prefix match can use the column's index.
+    // A text column as its finds compare it, without regard to letter case;
+    // the indexes for finds are built on exactly this.
+    virtual QString textKey(const QString &column) const { return column; }
+    // Text equal to a bound text, in the manner of textKey.
+    virtual QString textEqual(const QString &column) const;
+    // A text column as a query selects it to read it back exactly.
+    virtual QString readText(const QString &column) const { return column; }
+    // A pattern match with '%' for any ending and '\' escaping, in the
+    // manner of textKey, against a pattern bound as encodePattern() gives
+    // it. A plain parameter, so that a prefix match can use the index.
     virtual QString likeMatch(const QString &column) const = 0;
     virtual QVariant encodePattern(const QString &pattern) const = 0;
 
@@ -93,7 +109,7 @@ public:
     // while it has none, whichever table a write changes.
     virtual QStringList stayCopyTriggers() const = 0;
     // Sets availability 3 on every room held by reservation ?.
-    virtual QString markRoomsOfReservationDirty() const = 0;
+    virtual QString markRoomsOfReservationDirty() const;
 
     // The first and last day a date column can hold.
     virtual QDate firstDate() const = 0;

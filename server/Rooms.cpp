@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "TableCursor.h"
 #include "Values.h"
 
@@ -70,8 +71,9 @@ void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
     // A room whose type was deleted drops out of the join and reads as not
     // found; the room screen relies on that.
     const QueryResult r = m_db->select(
-        QStringLiteral("SELECT RoomTypes.TypeName, Rooms.availability FROM Rooms JOIN RoomTypes "
-                       "ON Rooms.RoomType = RoomTypes.TypeID WHERE Rooms.RoomNumber = ?"),
+        QStringLiteral("SELECT %1, Rooms.availability FROM Rooms JOIN RoomTypes "
+                       "ON Rooms.RoomType = RoomTypes.TypeID WHERE Rooms.RoomNumber = ?")
+            .arg(m_db->dialect().readText(QStringLiteral("RoomTypes.TypeName"))),
         {int(num)});
     if (r.isEmpty()) {
         tn = QStringLiteral("Room not found");

@@ -116,14 +116,15 @@ const TableDef &charges()
     return t;
 }
 
-QStringList customerIndexes()
+QStringList customerIndexes(const Dialect &d)
 {
     // The lookups the desk makes. Customer finds run on these columns; a
     // card is found by its hash.
     QStringList statements;
     for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
                           "BusPhone", "Email", "CardHash"})
-        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%1)").arg(QLatin1String(c));
+        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%2)")
+                          .arg(QLatin1String(c), d.textKey(QLatin1String(c)));
     // The guests view reads in this order.
     statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (LastName, FirstName)");
     return statements;
@@ -152,7 +153,7 @@ QString guestsTotalsView()
         "CREATE VIEW qryGuestsTotals AS "
         "SELECT COUNT(*) AS Guests, SUM(n) AS NumberOfReservations FROM "
         "(SELECT r.custID, COUNT(*) AS n FROM Reservations r JOIN Customers c ON c.CustNum = r.custID "
-        "GROUP BY r.custID)");
+        "GROUP BY r.custID) AS guests");
 }
 
 QString cardKeyTable()
@@ -183,7 +184,7 @@ void create(Connection &db)
     for (const TableDef *t : {&customers(), &reservations(), &rentals(), &rooms(), &roomTypes(), &charges()})
         statements << createTable(*t, d);
 
-    statements << customerIndexes();
+    statements << customerIndexes(d);
     statements
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")

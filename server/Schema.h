@@ -72,7 +72,7 @@ QString recordCardKey(Connection &db, const QString &fingerprint);
 
 // Pieces shared by creation and upgrades.
 QString createTable(const TableDef &t, const Dialect &dialect);
-QStringList customerIndexes();
+QStringList customerIndexes(const Dialect &dialect);
 QString guestsView();
 QString guestsTotalsView();
 QString cardKeyTable();

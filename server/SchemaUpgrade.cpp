@@ -52,7 +52,7 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
     db.exec(QStringLiteral("DROP VIEW IF EXISTS qryGuestsTotals"));
     db.exec(QStringLiteral("DROP TABLE Customers"));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Customers").arg(rebuilt.name));
-    for (const QString &s : customerIndexes())
+    for (const QString &s : customerIndexes(db.dialect()))
         db.exec(s);
     db.exec(guestsView());
     db.exec(guestsTotalsView());

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int BusyTimeoutMs = 5000;
+
 QString cannotOpen(const QString &location, const QString &reason)
 {
     return QStringLiteral("Cannot open the hotel database at %1: %2").arg(location, reason);
@@ -31,6 +33,9 @@ public:
         if (!info.isFile())
             throw DbError(cannotOpen(location, QStringLiteral("it is not a file")));
         db.setDatabaseName(location);
+        // Desk actions hold the lock for milliseconds; a desk waits this long
+        // for another before it tells the clerk.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open())
             throw DbError(cannotOpen(location, db.lastError().text()));
     }
@@ -65,6 +70,20 @@ public:
     {
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(building + QLatin1String(suffix));
+    }
+
+    QStringList settle() const override
+    {
+        // Write-ahead logging: readers never wait for a writer, nor a writer
+        // for readers. The mode stays with the file.
+        return {QStringLiteral("PRAGMA journal_mode = WAL")};
+    }
+
+    QStringList beginWrite() const override
+    {
+        // IMMEDIATE takes the write lock at once: a deferred transaction that
+        // read first could not be promoted later without failing at once.
+        return {QStringLiteral("BEGIN IMMEDIATE")};
     }
 
     bool isBusy(const QSqlError &error) const override
@@ -208,12 +227,6 @@ public:
             QStringLiteral("CREATE TRIGGER Reservations_removed AFTER DELETE ON Reservations BEGIN "
                            "UPDATE Rentals SET %1 = %2 WHERE resNumber = OLD.ResNumber; END").arg(copy, none),
         };
-    }
-
-    QString markRoomsOfReservationDirty() const override
-    {
-        return QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
-                              "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)");
     }
 
     // The engine's date functions work on years 0000 to 9999; QDate has no

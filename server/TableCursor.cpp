@@ -30,7 +30,7 @@ QString TableCursor::selectList() const
 {
     QStringList names;
     for (const ColumnDef &c : m_table.columns)
-        names << c.name;
+        names << (c.type == ColType::Text ? m_db.dialect().readText(c.name) : c.name);
     return names.join(QStringLiteral(", "));
 }
 
@@ -62,6 +62,15 @@ void TableCursor::load(const QVariantList &stored)
     m_changed.assign(stored.size(), false);
     m_key = stored.at(m_table.keyColumn);
     m_state = State::OnRow;
+}
+
+void TableCursor::restore(const Position &p)
+{
+    m_state = p.state;
+    m_key = p.key;
+    m_stored = p.stored;
+    m_values = p.values;
+    m_changed = p.changed;
 }
 
 void TableCursor::moveFirst()

@@ -94,6 +94,22 @@ private:
     // Empty: the last move found the table empty, so both flags are set.
     enum class State { Empty, BeforeFirst, OnRow, NewRow, Deleted, PastLast };
 
+public:
+    // Where the cursor stands and the row it holds, to go back to when the
+    // transaction that moved it is rolled back.
+    struct Position
+    {
+        State state;
+        QVariant key;
+        QVariantList stored;
+        QVariantList values;
+        std::vector<bool> changed;
+    };
+    Position position() const { return {m_state, m_key, m_stored, m_values, m_changed}; }
+    void restore(const Position &p);
+
+private:
+
     void requireRow(const char *what) const;
     // Stands on the first row that `where` (with `binds`) selects in key
     // order, or past the last row.

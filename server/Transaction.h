@@ -2,9 +2,8 @@
 
 class Connection;
 
-// Rolls back unless committed. The server's own operations run without one,
-// as each statement stands alone; this is for work that must not be left
-// half done, such as writing a new schema.
+// Rolls back unless committed. It holds the write lock from its start (see
+// Connection::begin) and nests inside another one on the same connection.
 class Transaction
 {
 public:

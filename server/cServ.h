@@ -28,7 +28,8 @@ class TableCursor;
 // Every failure of the database layer (no current row where one is needed, a
 // statement the database refuses, a value that does not fit, a write conflict
 // with another connection) is thrown as DbError; nothing is caught here, and
-// no operation opens a transaction, so completed steps stay done.
+// no operation opens a transaction, so completed steps stay done. A desk
+// action of several calls makes them one with a DeskAction (DeskAction.h).
 class QUILLON_EXPORT cServ
 {
 public:
@@ -199,6 +200,7 @@ public:
     QObject *RoomsReport();
 
 private:
+    friend class DeskAction;
     void open(const QString &location, const QString &cardKeyFile);
     // The current customer's card; nullopt when it cannot be opened.
     std::optional<QString> currentCard() const;

@@ -4,19 +4,31 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 
-// A plain connection of its own to a hotel file, to see (and tamper with)
+// A plain connection of its own to a hotel database, to see (and tamper with)
 // what is stored as another program would, past the data server.
 class SqlPeek
 {
 public:
-    explicit SqlPeek(const QString &path) : m_name(QUuid::createUuid().toString())
+    explicit SqlPeek(const QString &location) : m_name(QUuid::createUuid().toString())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
+        const QUrl url(location);
+        const bool postgres = url.scheme() == QLatin1String("postgresql");
+        QSqlDatabase db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                    m_name);
+        if (postgres) {
+            const QUrlQuery query(url);
+            db.setHostName(query.queryItemValue(QStringLiteral("host")));
+            db.setUserName(query.queryItemValue(QStringLiteral("user")));
+            db.setDatabaseName(url.path().mid(1));
+        } else {
+            db.setDatabaseName(location);
+        }
         if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
+            qFatal("cannot open %s", qPrintable(location));
     }
     ~SqlPeek()
     {
@@ -44,6 +56,12 @@ private:
     QSqlQuery run(const QString &sql, const QVariantList &binds) const
     {
         QSqlQuery q(QSqlDatabase::database(m_name));
+        // PostgreSQL prepares no DDL, BEGIN or COMMIT.
+        if (binds.isEmpty()) {
+            if (!q.exec(sql))
+                qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return q;
+        }
         if (!q.prepare(sql))
             qFatal("prepare failed: %s", qPrintable(q.lastError().text()));
         for (const QVariant &v : binds)

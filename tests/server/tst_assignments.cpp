@@ -35,11 +35,14 @@ private:
         }
         qint64 rentalCount()
         {
-            return SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Rentals")).toLongLong();
+            return SqlPeek(f.location()).value(QStringLiteral("SELECT COUNT(*) FROM Rentals")).toLongLong();
         }
     };
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void resForRoomSeesOnlyCheckedIn_data();
     void resForRoomSeesOnlyCheckedIn();
     void resRoomsSortedWithDuplicates();

@@ -59,6 +59,7 @@ private:
     QStringList m_messages;
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
     void init();
     void cleanup();
     void overlap_data();
@@ -80,6 +81,7 @@ private Q_SLOTS:
 
 void TestAvailability::init()
 {
+    HOTEL_ENGINE_INIT();
     m_messages.clear();
     Notifier::setHandler([this](const QString &text, const QString &title) {
         m_messages << title + QStringLiteral(": ") + text;
@@ -216,7 +218,7 @@ void TestAvailability::stayChangesMoveWhatItBlocks()
     Hotel h;
     const QDate ninth(2024, 3, 9);
     const qint32 a = h.book(QDate(2024, 3, 1), 3, {101}, 1);
-    SqlPeek peek(h.f.path());
+    SqlPeek peek(h.f.location());
     if (change == u"moved") {
         h.s->resDate(ninth);
     } else if (change == u"stretched") {

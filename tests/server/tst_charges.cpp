@@ -39,11 +39,14 @@ private:
         }
         qint64 chargeCount()
         {
-            return SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toLongLong();
+            return SqlPeek(f.location()).value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toLongLong();
         }
     };
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void listedForTheirReservationOnly();
     void amountsKeptExactly_data();
     void amountsKeptExactly();

@@ -10,9 +10,11 @@ class TestCriterion : public QObject
 {
     Q_OBJECT
 
-    HotelFixture m_fixture;
+    // One set of customers per engine, for every test of that engine.
+    std::unique_ptr<HotelFixture> m_fixture;
     std::unique_ptr<cServ> m_server;
     QList<qint32> m_ids; // customers by fixture index
+    bool m_onPostgres = false;
 
     void add(const char *first, const char *last, const char *street = "", const char *phone = "",
              const char *card = "")
@@ -30,10 +32,13 @@ class TestCriterion : public QObject
         m_server->cRecord(c);
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void build()
     {
-        m_server = m_fixture.open();
+        m_server.reset();
+        m_fixture = std::make_unique<HotelFixture>();
+        m_server = m_fixture->open();
+        m_onPostgres = HotelFixture::onPostgres();
+        m_ids.clear();
         add("John", "Smith", "12 Elm St", "555-1234", "4111 1111");
         add("Mary", "O'Brien", "3 Bay Rd", "555-9999", "5500");
         add("Ann", "Smyth");
@@ -50,6 +55,18 @@ private Q_SLOTS:
         // Sorts before Smith but came last: a find takes the lowest number,
         // not the first name.
         add("Al", "SMALL");
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    // The data functions read the numbers of the first engine's customers;
+    // every engine numbers them alike.
+    void initTestCase() { build(); }
+    void init()
+    {
+        HOTEL_ENGINE_INIT();
+        if (HotelFixture::onPostgres() != m_onPostgres)
+            build();
     }
 
     void find_data()
@@ -121,7 +138,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, m_server->findGuest(criterion, false));
         // Nothing ran: the current customer and the table are as they were.
         QCOMPARE(m_server->cRecord().lName(), QStringLiteral("Smyth"));
-        QCOMPARE(SqlPeek(m_fixture.path()).value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(),
+        QCOMPARE(SqlPeek(m_fixture->location()).value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(),
                  m_ids.size());
     }
 

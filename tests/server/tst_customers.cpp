@@ -34,6 +34,9 @@ class TestCustomers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void newGuestIsEmptyAndCurrent()
     {
         HotelFixture f;
@@ -45,7 +48,7 @@ private Q_SLOTS:
         expected.ID(id);
         QCOMPARE(s->cRecord(), expected);
         // Stored with no values at all, not empty strings.
-        QVERIFY(SqlPeek(f.path()).value(QStringLiteral("SELECT FirstName FROM Customers")).isNull());
+        QVERIFY(SqlPeek(f.location()).value(QStringLiteral("SELECT FirstName FROM Customers")).isNull());
     }
 
     void writeThenReadKeepsTheNumber()
@@ -70,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(!s->findGuest(QStringLiteral("LastName = 'Nobody'"), false));
         s->cRecord(filled(QStringLiteral("B")));
         QVERIFY(!s->WriteSuccessful());
-        QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT LastName FROM Customers")).toString(),
+        QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT LastName FROM Customers")).toString(),
                  QStringLiteral("ALast"));
     }
 
@@ -92,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringLiteral("The last name can be at most 50 characters long; this one has 500."));
         QVERIFY(!s->WriteSuccessful());
         QCOMPARE(s->cRecord().fName(), QStringLiteral("AFirst"));
-        QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT FirstName FROM Customers")).toString(),
+        QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT FirstName FROM Customers")).toString(),
                  QStringLiteral("AFirst"));
     }
 
@@ -175,7 +178,7 @@ private Q_SLOTS:
             expectRefusal([&] { s->newType(text, QString(), Currency()); }, "room type name");
             expectRefusal([&] { s->addCharge(text, QDate(2026, 5, 1), Currency()); }, "charge description");
             QVERIFY(s->getCharges().empty());
-            QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM RoomTypes")).toInt(), 0);
+            QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT COUNT(*) FROM RoomTypes")).toInt(), 0);
             Cust untouched;
             untouched.ID(id);
             QCOMPARE(s->cRecord(), untouched); // nothing of the refused write was stored
@@ -216,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(s->cRecord(), Cust());
         QVERIFY_THROWS_EXCEPTION(DbError, s->deleteGuest());
         QVERIFY(!s->findGuest(QStringLiteral("CustNum = %1").arg(id), false));
-        QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT custID FROM Reservations")).toInt(), id);
+        QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT custID FROM Reservations")).toInt(), id);
     }
 
     void continueAfterDeleteGoesOn()

@@ -5,6 +5,7 @@
 #include "SqlPeek.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -60,7 +61,29 @@ class TestDatabase : public QObject
 {
     Q_OBJECT
 
+    // About the SQLite file itself, or about PostgreSQL locations only.
+    static bool forTheOtherEngine()
+    {
+        static const QSet<QByteArray> fileOnly{"newLocationGetsPrivateHotelDatabase", "existingDatabaseKeepsItsRows",
+                                               "badLocationsFailNamingTheLocation", "storedValuesReadPlainly",
+                                               "readersNeverWaitForAWriter",
+                                               "newDatabaseIsPrivateAndWholeFromTheFirstMoment",
+                                               "interruptedCreationThenNormalStart", "heldLockIsReportedAsBusy",
+                                               "writeTimedOutOnALockIsReportedAsBusy", "upgradesAnOlderFile"};
+        static const QSet<QByteArray> serverOnly{"postgresLocations"};
+        const QByteArray name = QTest::currentTestFunction();
+        return HotelFixture::onPostgres() ? fileOnly.contains(name) : serverOnly.contains(name);
+    }
+
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init()
+    {
+        HOTEL_ENGINE_INIT();
+        if (forTheOtherEngine())
+            QSKIP("not about this engine");
+    }
+
     void newLocationGetsPrivateHotelDatabase()
     {
         HotelFixture f;
@@ -164,6 +187,7 @@ private Q_SLOTS:
         // Exclusive even to readers, whatever the journal mode.
         other.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        other.exec(QStringLiteral("DELETE FROM Customers"));
         try {
             cServ s(f.path());
             QFAIL("opened a database another program holds");
@@ -378,7 +402,7 @@ private Q_SLOTS:
         QVERIFY(!back->WriteSuccessful());
         QVERIFY_THROWS_EXCEPTION(DbError, back->deleteGuest());
 
-        SqlPeek peek(f.path());
+        SqlPeek peek(f.location());
         const QVariantList names = peek.column(QStringLiteral("SELECT LastName FROM Customers"));
         QCOMPARE(names, otherDeletes ? QVariantList() : QVariantList{QStringLiteral("Smythe")});
     }
@@ -402,13 +426,14 @@ private Q_SLOTS:
         s->newRes(QDate(2026, 3, 1), 1);
         s->deleteGuest();
 
-        SqlPeek peek(f.path());
+        SqlPeek peek(f.location());
         QCOMPARE(peek.column(QStringLiteral("SELECT LastName || ':' || NumberOfReservations FROM qryGuests")),
                  (QVariantList{QStringLiteral("Adams:1"), QStringLiteral("Young:2")}));
         // The totals count the same guests and stays.
         QCOMPARE(peek.column(QStringLiteral("SELECT Guests || ':' || NumberOfReservations FROM qryGuestsTotals")),
                  (QVariantList{QStringLiteral("2:3")}));
-        QCOMPARE(peek.column(QStringLiteral("SELECT name FROM pragma_table_info('qryGuests')")),
+        if (!HotelFixture::onPostgres())
+            QCOMPARE(peek.column(QStringLiteral("SELECT name FROM pragma_table_info('qryGuests')")),
                  (QVariantList{QStringLiteral("FirstName"), QStringLiteral("LastName"),
                                QStringLiteral("StreetAddress"), QStringLiteral("City"),
                                QStringLiteral("Province"), QStringLiteral("BusPhone"),
@@ -419,7 +444,7 @@ private Q_SLOTS:
     {
         HotelFixture f;
         f.open();
-        SqlPeek peek(f.path());
+        SqlPeek peek(f.location());
         // Two rooms at 100.00 and 50.00 for 3 nights, paid, with a charge;
         // an unpaid stay with its own charge counts for nothing.
         peek.exec(QStringLiteral(
@@ -434,6 +459,53 @@ private Q_SLOTS:
                      "ORDER BY revDate, revType, revID")),
                  (QVariantList{QStringLiteral("2026-05-01|4500000|7|Rooms"),
                                QStringLiteral("2026-05-02|-25000|30|Charge")}));
+    }
+
+    void readersNeverWaitForAWriter()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        SqlPeek reader(f.path());
+        QCOMPARE(reader.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        // A report reading through a long transaction of its own.
+        reader.exec(QStringLiteral("BEGIN"));
+        QCOMPARE(reader.value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(), 0);
+        QElapsedTimer t;
+        t.start();
+        s->newGuest();
+        QVERIFY2(t.elapsed() < 1000, "the write waited for the reader");
+        // The reader keeps the picture it began with.
+        QCOMPARE(reader.value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(), 0);
+        reader.exec(QStringLiteral("COMMIT"));
+    }
+
+    void postgresLocations_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("reason");
+        const QString ours = PgCluster::instance().location(QStringLiteral("postgres"));
+        QTest::newRow("password in the user part")
+            << QString(ours).replace(QStringLiteral("postgresql://"), QStringLiteral("postgresql://hotel:secret@"))
+            << ".pgpass";
+        QTest::newRow("password parameter") << ours + QStringLiteral("&password=secret") << ".pgpass";
+        QTest::newRow("no such database")
+            << PgCluster::instance().location(QStringLiteral("nohotel")) << "nohotel";
+        QTest::newRow("not a hotel database") << ours << "not a hotel database";
+    }
+
+    void postgresLocations()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, reason);
+        if (reason == QLatin1String("not a hotel database"))
+            SqlPeek(location).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Recipes (name TEXT)"));
+        try {
+            cServ s(location);
+            QFAIL("opened a bad location");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(location), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
     }
 };
 

@@ -9,6 +9,9 @@ class TestReservations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void emptyTableFindsNothing()
     {
         HotelFixture f;
@@ -41,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(!s->findGuest(QStringLiteral("LastName = 'Nobody'"), false));
         QVERIFY_THROWS_EXCEPTION(DbError, s->newRes(QDate(2026, 7, 1), 3));
         QVERIFY_THROWS_EXCEPTION(DbError, s->custResv(QDate(2026, 7, 1)));
-        QCOMPARE(SqlPeek(f.path()).value(QStringLiteral("SELECT COUNT(*) FROM Reservations")).toInt(), 0);
+        QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT COUNT(*) FROM Reservations")).toInt(), 0);
     }
 
     void findResStartsOverEachTime()
@@ -115,7 +118,7 @@ private Q_SLOTS:
         s->deleteRes();
         QVERIFY_THROWS_EXCEPTION(DbError, s->resDate());
         QVERIFY(!s->findRes(r));
-        SqlPeek peek(f.path());
+        SqlPeek peek(f.location());
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Rentals WHERE resNumber = ?"), {r}).toInt(), 1);
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges WHERE reserv = ?"), {r}).toInt(), 1);
     }
@@ -165,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(s->resDate(), QDate(9999, 12, 29));
         QCOMPARE(s->resLength(), qint16(2));
         QVERIFY(s->getCharges().empty());
-        SqlPeek peek(f.path());
+        SqlPeek peek(f.location());
         QCOMPARE(peek.column(QStringLiteral("SELECT ResNumber || ' ' || dateBegin || ' ' || Length FROM Reservations")),
                  QVariantList{QStringLiteral("%1 9999-12-29 2").arg(r)});
         QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM Charges")).toInt(), 0);

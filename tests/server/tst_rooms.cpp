@@ -28,6 +28,9 @@ private:
     };
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void addRange_data();
     void addRange();
     void addNeedsCurrentTypeOnlyForRooms();
@@ -163,7 +166,7 @@ void TestRooms::detailsRefuseWideType()
 {
     Hotel h;
     h.add(h.single, 7, 7);
-    SqlPeek(h.f.path()).exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (321, 40000, 0)"));
+    SqlPeek(h.f.location()).exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (321, 40000, 0)"));
     QCOMPARE(h.s->typeFromRoom(321), 40000);
     try {
         h.s->roomDetails();

@@ -33,6 +33,9 @@ class TestRoomTypes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
     void emptyTable();
     void currentTypeFollowsNewSetAndAll();
     void changesAreStored();

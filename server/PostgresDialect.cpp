@@ -1,0 +1,270 @@
+#include "Dialect.h"
+#include "DbError.h"
+
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+// Any fixed number: every desk of every program on this hotel database
+// takes the same advisory lock for a desk action.
+constexpr qint64 DeskLockKey = 0x4272657661; // "Breva"
+
+QString cannotOpen(const QString &location, const QString &reason)
+{
+    return QStringLiteral("Cannot open the hotel database at %1: %2").arg(location, reason);
+}
+
+// A location names the database by a libpq URI, postgresql://host:port/name
+// with libpq's own parameters after "?", such as host=/run/postgresql for a
+// socket directory. Credentials come from libpq's own means (peer
+// authentication, ~/.pgpass, a service file), never from the location: a
+// location is stored in the settings file in the clear.
+void configure(QSqlDatabase &db, const QString &location)
+{
+    const QUrl url(location, QUrl::StrictMode);
+    if (!url.isValid())
+        throw DbError(cannotOpen(location, url.errorString()));
+    const QUrlQuery query(url);
+    if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
+        throw DbError(cannotOpen(location, QStringLiteral(
+            "a password is never taken from the location; give it in ~/.pgpass or a service file")));
+    if (!url.host().isEmpty())
+        db.setHostName(url.host());
+    if (url.port() != -1)
+        db.setPort(url.port());
+    if (!url.userName().isEmpty())
+        db.setUserName(url.userName());
+    const QString name = url.path().mid(1);
+    if (!name.isEmpty())
+        db.setDatabaseName(name);
+    QStringList options;
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        // The driver turns ';' into the space between options.
+        if (key.contains(QLatin1Char(';')) || value.contains(QLatin1Char(';')))
+            throw DbError(cannotOpen(location, QStringLiteral("the parameter %1 cannot hold ';'").arg(key)));
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        options << QStringLiteral("%1='%2'").arg(key, quoted);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+class PostgresDialect final : public Dialect
+{
+public:
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    void open(QSqlDatabase &db, const QString &location) const override
+    {
+        configure(db, location);
+        if (!db.open())
+            throw DbError(cannotOpen(location, db.lastError().text()));
+    }
+
+    // The database itself is made by its administrator; an empty one gets
+    // the hotel schema in place, whole or not at all, as DDL is
+    // transactional here.
+    bool needsCreating(const QString &location) const override
+    {
+        const QString name = QStringLiteral("quillon-probe-%1").arg(quintptr(this));
+        const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+        QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), name);
+        open(db, location);
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT 1 FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema() LIMIT 1")))
+            throw DbError(cannotOpen(location, q.lastError().text()));
+        const bool empty = !q.next();
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        return empty;
+    }
+
+    QString beginCreating(const QString &location) const override { return location; }
+    void finishCreating(const QString &, const QString &) const override {}
+    void abandonCreating(const QString &) const override {}
+
+    QStringList settle() const override
+    {
+        return {QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs)};
+    }
+
+    QStringList beginWrite() const override
+    {
+        // One desk action at a time, as on a file: read committed then sees
+        // everything the action before it stored.
+        return {QStringLiteral("BEGIN"),
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(DeskLockKey)};
+    }
+
+    bool isBusy(const QSqlError &error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        return state == QLatin1String("55P03")     // lock_not_available
+               || state == QLatin1String("40001")  // serialization_failure
+               || state == QLatin1String("40P01"); // deadlock_detected
+    }
+
+    QString columnType(const ColumnDef &c) const override
+    {
+        switch (c.type) {
+        case ColType::Int16:
+            return QStringLiteral("SMALLINT");
+        case ColType::Int32:
+            return QStringLiteral("INTEGER");
+        case ColType::Date:
+            return QStringLiteral("DATE");
+        case ColType::Currency:
+            return QStringLiteral("BIGINT"); // ten-thousandths
+        case ColType::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(c.maxLength);
+        }
+        return {};
+    }
+
+    QString autoKeyColumn(const QString &name) const override
+    {
+        // A sequence never gives a number twice.
+        return QStringLiteral("%1 INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY").arg(name);
+    }
+
+    QString placeholder(ColType type) const override
+    {
+        // A bare parameter takes its type from where it stands; text is
+        // named so, as a comparison with a number must not decide it.
+        return type == ColType::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    }
+
+    QVariant encodeText(const QString &text) const override
+    {
+        // The engine's text cannot hold U+0000, and the driver would cut the
+        // text there without a word: refuse it instead.
+        if (text.contains(QChar(0)))
+            throw DbError(QStringLiteral("The text holds a character (U+0000) the hotel database cannot "
+                                         "keep; nothing was changed"));
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+
+    QString sameValue(const ColumnDef &column) const override
+    {
+        return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(column.name, placeholder(column.type));
+    }
+
+    QString textKey(const QString &column) const override
+    {
+        // Desk staff type "smith" for Smith; the indexes are built on this.
+        return QStringLiteral("(lower(%1))").arg(column);
+    }
+
+    QString textEqual(const QString &column) const override
+    {
+        return QStringLiteral("%1 = lower(CAST(? AS TEXT))").arg(textKey(column));
+    }
+
+    QString readText(const QString &column) const override
+    {
+        // The driver decodes what it reads with a decoder that drops one
+        // leading U+FEFF as a byte-order mark; one put in front for it to
+        // drop brings back a text that begins with U+FEFF whole.
+        return QStringLiteral("(chr(65279) || %1)").arg(column);
+    }
+
+    QString likeMatch(const QString &column) const override
+    {
+        return QStringLiteral("%1 LIKE lower(CAST(? AS TEXT)) ESCAPE '\\'").arg(textKey(column));
+    }
+
+    QVariant encodePattern(const QString &pattern) const override
+    {
+        return encodeText(pattern);
+    }
+
+    // Old row versions are the engine's to clear (VACUUM), and no log of
+    // ours lies beside the data.
+    QStringList eraseDeleted() const override { return {}; }
+    QStringList flushErased() const override { return {}; }
+
+    // Loads are the engine's to tune (its own settings file).
+    QStringList bulkLoadSettings() const override { return {}; }
+
+    QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
+                          const QString &keyTest) const override
+    {
+        // The binds are those of the walk the file engine makes; the first
+        // text and the last pattern only keep their places here.
+        return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL AND %3%4 "
+                              "AND CAST(? AS TEXT) IS NOT NULL")
+            .arg(table, key, likeMatch(column), keyTest);
+    }
+
+    QStringList carryKeyCounter(const QString &from, const QString &to) const override
+    {
+        // The next number of the old table's key sequence becomes the next
+        // of the new table's, for the key column they share.
+        return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%2', c.column_name), "
+                               "nextval(pg_get_serial_sequence('%1', c.column_name)), false) "
+                               "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+                               "AND c.table_name = lower('%1') AND c.is_identity = 'YES'")
+                    .arg(from, to)};
+    }
+
+    QString stayEnd() const override
+    {
+        return QStringLiteral("(dateBegin + Length)");
+    }
+
+    QStringList stayCopyTriggers() const override
+    {
+        // A rental takes its stay as it is added or moved; a reservation's
+        // change reaches every rental naming it, the old number's too.
+        return {
+            QStringLiteral(
+                "CREATE FUNCTION rentals_stay() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "SELECT dateBegin, dateBegin + Length, Length, Status "
+                "INTO NEW.stayBegin, NEW.stayEnd, NEW.stayLength, NEW.stayStatus "
+                "FROM Reservations WHERE ResNumber = NEW.resNumber; "
+                "RETURN NEW; END $$"),
+            QStringLiteral("CREATE TRIGGER Rentals_stay BEFORE INSERT OR UPDATE OF resNumber ON Rentals "
+                           "FOR EACH ROW EXECUTE FUNCTION rentals_stay()"),
+            QStringLiteral(
+                "CREATE FUNCTION reservations_stay() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF TG_OP <> 'INSERT' THEN UPDATE Rentals SET stayBegin = NULL, stayEnd = NULL, "
+                "stayLength = NULL, stayStatus = NULL WHERE resNumber = OLD.ResNumber; END IF; "
+                "IF TG_OP <> 'DELETE' THEN UPDATE Rentals SET stayBegin = NEW.dateBegin, "
+                "stayEnd = NEW.dateBegin + NEW.Length, stayLength = NEW.Length, stayStatus = NEW.Status "
+                "WHERE resNumber = NEW.ResNumber; END IF; "
+                "RETURN NULL; END $$"),
+            QStringLiteral("CREATE TRIGGER Reservations_stay AFTER INSERT OR DELETE "
+                           "OR UPDATE OF ResNumber, dateBegin, Length, Status ON Reservations "
+                           "FOR EACH ROW EXECUTE FUNCTION reservations_stay()"),
+        };
+    }
+
+    // Kept to the file's range, so that a hotel moves between engines whole.
+    QDate firstDate() const override { return QDate(1, 1, 1); }
+    QDate lastDate() const override { return QDate(9999, 12, 31); }
+
+    QVariant encodeDate(const QDate &d) const override
+    {
+        requireStorable(d);
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    }
+
+    QDate decodeDate(const QVariant &v) const override
+    {
+        return v.isNull() ? QDate() : v.toDate();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makePostgresDialect()
+{
+    return std::make_unique<PostgresDialect>();
+}
