@@ -1,0 +1,366 @@
+// Several desks on one hotel at once: N desk processes book the same few
+// rooms for T seconds as the reservation screen does, add customers as the
+// customer screen does, and raise one shared price step by step; then the
+// hotel is checked for rooms booked twice, actions left half done and
+// updates lost.
+#include "DbError.h"
+#include "DeskAction.h"
+#include "cServ.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr qint16 FirstRoom = 901;
+constexpr qint16 RoomsOfType = 4;
+constexpr int RoomsPerBooking = 2;
+const QDate FirstDay(2027, 1, 1);
+// Desks book within a month that moves on by this many days a second, so
+// that there are always free rooms to race for.
+constexpr int DaysBooked = 30;
+constexpr int DaysPerSecond = 10;
+
+// What a desk reports, one letter per finished action, so that the count
+// survives a desk that is killed.
+enum Outcome : char { Booked = 'B', Unmet = 'N', Customer = 'C', Raised = 'I', Busy = 'Y', Failed = 'E' };
+
+void report(Outcome o)
+{
+    static QTextStream out(stdout);
+    out << char(o);
+    out.flush();
+}
+
+// The reservation screen: Enter creates the reservation; Commit, as one
+// desk action, books the first free rooms or nothing. A commit that cannot
+// be met is followed by the clerk's Exit, which deletes the reservation.
+// Off: each call stands alone, as before desk actions, to show what the
+// checks below find then.
+bool unguarded = false;
+
+void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
+{
+    const qint64 moved = (QDateTime::currentMSecsSinceEpoch() - since) * DaysPerSecond / 1000;
+    const QDate d1 = FirstDay.addDays(moved + rng.bounded(DaysBooked));
+    const qint16 nights = qint16(1 + rng.bounded(4));
+    s.newRes(d1, nights);
+    bool met = false;
+    {
+        std::optional<DeskAction> action;
+        if (!unguarded)
+            action.emplace(s);
+        s.setType(type);
+        const std::vector<qint16> rooms = s.AvailableRooms(d1, d1.addDays(nights));
+        met = !(rooms.size() == 1 && rooms.front() == -999) && rooms.size() >= RoomsPerBooking;
+        if (met) {
+            for (int k = 0; k < RoomsPerBooking; ++k)
+                s.addRoom(rooms[size_t(k)]);
+            if (action)
+                action->commit();
+        }
+    }
+    if (!met)
+        s.deleteRes();
+    report(met ? Booked : Unmet);
+}
+
+// The customer screen's Add: the new row and its details as one action.
+void addCustomer(cServ &s, int desk, int n)
+{
+    Cust c;
+    c.fName(QStringLiteral("Desk%1").arg(desk));
+    c.lName(QStringLiteral("Guest%1").arg(n));
+    DeskAction action(s);
+    s.newGuest();
+    s.cRecord(c);
+    action.commit();
+    report(Customer);
+}
+
+// Read, add one, write back: a lost update shows as a price below the count.
+void raise(cServ &s, qint32 counter)
+{
+    DeskAction action(s);
+    s.setType(counter);
+    QString name, details;
+    Currency price;
+    s.typeInfo(name, details, price);
+    s.changePrice(Currency::fromTenThousandths(price.tenThousandths() + 1));
+    action.commit();
+    report(Raised);
+}
+
+int runDesk(const QString &location, int desk, qint64 since, qint64 until, qint32 type, qint32 counter)
+{
+    QTextStream err(stderr);
+    std::unique_ptr<cServ> s;
+    QRandomGenerator rng(quint32(desk * 7919 + QDateTime::currentMSecsSinceEpoch()));
+    int n = 0;
+    while (QDateTime::currentMSecsSinceEpoch() < until) {
+        try {
+            if (!s)
+                s = std::make_unique<cServ>(location);
+            const quint32 pick = rng.bounded(10);
+            if (pick < 6) {
+                // Bookings need a current customer, as on the screen.
+                if (s->cRecord().ID() == 0)
+                    addCustomer(*s, desk, ++n);
+                book(*s, type, since, rng);
+            } else if (pick < 8) {
+                addCustomer(*s, desk, ++n);
+            } else {
+                raise(*s, counter);
+            }
+        } catch (const DbError &e) {
+            report(e.isBusy() ? Busy : Failed);
+            if (!e.isBusy())
+                err << "desk " << desk << ": " << e.message() << "\n";
+            err.flush();
+        }
+    }
+    return 0;
+}
+
+// Reads the hotel as it stands, past the data server.
+QSqlDatabase inspect(const QString &location)
+{
+    const QUrl url(location);
+    const bool postgres = url.scheme().startsWith(QLatin1String("postgres"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                QStringLiteral("inspect"));
+    if (postgres) {
+        const QUrlQuery q(url);
+        if (!url.host().isEmpty())
+            db.setHostName(url.host());
+        else if (q.hasQueryItem(QStringLiteral("host")))
+            db.setHostName(q.queryItemValue(QStringLiteral("host")));
+        if (url.port() != -1)
+            db.setPort(url.port());
+        if (q.hasQueryItem(QStringLiteral("user")))
+            db.setUserName(q.queryItemValue(QStringLiteral("user")));
+        db.setDatabaseName(url.path().mid(1));
+    } else {
+        db.setDatabaseName(location);
+    }
+    if (!db.open())
+        qFatal("cannot open %s: %s", qPrintable(location), qPrintable(db.lastError().text()));
+    return db;
+}
+
+QList<QVariantList> rows(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QList<QVariantList> out;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        out << row;
+    }
+    return out;
+}
+
+struct Stay
+{
+    QDate begin, end;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Runs N desks on one hotel for T seconds, then counts rooms booked twice for overlapping "
+        "days, half-done actions and lost updates. The location (a new SQLite file, or an empty "
+        "PostgreSQL database as postgresql://...) gets one room type of 4 rooms."));
+    p.addHelpOption();
+    const QCommandLineOption desks(QStringLiteral("desks"), QStringLiteral("Desk processes (default 8)."),
+                                   QStringLiteral("n"), QStringLiteral("8"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("How long they work (default 60)."),
+                                     QStringLiteral("t"), QStringLiteral("60"));
+    const QCommandLineOption killEvery(QStringLiteral("kill-every"),
+                                       QStringLiteral("Kill a random desk with SIGKILL this often, and start it again (ms; default never)."),
+                                       QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption noActions(QStringLiteral("unguarded"),
+                                       QStringLiteral("Book without desk actions, to see what goes wrong then."));
+    const QCommandLineOption desk(QStringLiteral("desk"), QStringLiteral("(internal) run as this desk."), QStringLiteral("i"));
+    const QCommandLineOption until(QStringLiteral("until"), QStringLiteral("(internal)"), QStringLiteral("ms"));
+    const QCommandLineOption types(QStringLiteral("types"), QStringLiteral("(internal)"), QStringLiteral("a,b"));
+    p.addOptions({desks, seconds, killEvery, noActions, desk, until, types});
+    p.addPositionalArgument(QStringLiteral("location"), QStringLiteral("The hotel database."));
+    p.process(app);
+    QTextStream out(stdout), err(stderr);
+    if (p.positionalArguments().size() != 1) {
+        err << "Name one location.\n";
+        return 2;
+    }
+    const QString location = p.positionalArguments().first();
+
+    unguarded = p.isSet(noActions);
+    if (p.isSet(desk)) {
+        const QStringList t = p.value(types).split(QLatin1Char(','));
+        const QStringList span = p.value(until).split(QLatin1Char(','));
+        return runDesk(location, p.value(desk).toInt(), span.value(0).toLongLong(), span.value(1).toLongLong(),
+                       t.value(0).toInt(), t.value(1).toInt());
+    }
+
+    if (!location.startsWith(QLatin1String("postgres")) && QFileInfo::exists(location)) {
+        err << location << " exists; name a new file.\n";
+        return 2;
+    }
+    qint32 type = 0, counter = 0;
+    try {
+        cServ s(location);
+        if (!s.allTypes().empty()) {
+            err << location << " is not an empty hotel.\n";
+            return 2;
+        }
+        type = s.newType(QStringLiteral("Contested"), QString(), Currency::fromTenThousandths(1000000));
+        s.RoomsAdd(FirstRoom, qint16(FirstRoom + RoomsOfType - 1));
+        counter = s.newType(QStringLiteral("Counter"), QString(), Currency());
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+
+    const int n = p.value(desks).toInt();
+    const int t = p.value(seconds).toInt();
+    const int killMs = p.value(killEvery).toInt();
+    const qint64 since = QDateTime::currentMSecsSinceEpoch();
+    const qint64 deadline = since + qint64(t) * 1000;
+    QMap<char, qint64> tally;
+    int kills = 0;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    procs.resize(size_t(n));
+    const auto collect = [&](QProcess &proc) {
+        for (const char c : proc.readAllStandardOutput())
+            ++tally[c];
+        err << proc.readAllStandardError();
+        err.flush();
+    };
+    const auto start = [&](int i) {
+        auto proc = std::make_unique<QProcess>();
+        QStringList args{QStringLiteral("--desk"), QString::number(i), QStringLiteral("--until"),
+                         QStringLiteral("%1,%2").arg(since).arg(deadline), QStringLiteral("--types"),
+                         QStringLiteral("%1,%2").arg(type).arg(counter), location};
+        if (unguarded)
+            args << QStringLiteral("--unguarded");
+        proc->start(QCoreApplication::applicationFilePath(), args);
+        if (!proc->waitForStarted())
+            qFatal("cannot start a desk");
+        procs[size_t(i)] = std::move(proc);
+    };
+    for (int i = 0; i < n; ++i)
+        start(i);
+
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    QRandomGenerator rng(42);
+    while (QDateTime::currentMSecsSinceEpoch() < deadline) {
+        QThread::msleep(20);
+        for (auto &proc : procs)
+            collect(*proc);
+        if (killMs > 0 && sinceKill.elapsed() >= killMs) {
+            sinceKill.restart();
+            const int victim = int(rng.bounded(n));
+            procs[size_t(victim)]->kill();
+            procs[size_t(victim)]->waitForFinished();
+            collect(*procs[size_t(victim)]);
+            ++kills;
+            start(victim);
+        }
+    }
+    for (auto &proc : procs) {
+        proc->waitForFinished(60000);
+        collect(*proc);
+    }
+
+    // The hotel as the desks left it.
+    QSqlDatabase db = inspect(location);
+    QMap<qint64, Stay> stays;
+    for (const QVariantList &r : rows(db, QStringLiteral("SELECT ResNumber, dateBegin, Length FROM Reservations"))) {
+        const QDate begin = r[1].toDate();
+        stays.insert(r[0].toLongLong(), {begin, begin.addDays(r[2].toInt())});
+    }
+    QMap<qint64, QList<qint64>> byRoom; // room -> reservations holding it
+    QMap<qint64, int> roomsOf;          // reservation -> rooms held
+    qint64 orphanRentals = 0;
+    for (const QVariantList &r : rows(db, QStringLiteral("SELECT resNumber, roomNumber FROM Rentals"))) {
+        const qint64 res = r[0].toLongLong();
+        if (!stays.contains(res)) {
+            ++orphanRentals;
+            continue;
+        }
+        byRoom[r[1].toLongLong()] << res;
+        ++roomsOf[res];
+    }
+    qint64 doubleBooked = 0;
+    for (const QList<qint64> &holders : byRoom) {
+        for (qsizetype a = 0; a < holders.size(); ++a)
+            for (qsizetype b = a + 1; b < holders.size(); ++b) {
+                const Stay &x = stays[holders[a]], &y = stays[holders[b]];
+                if (x.end > y.begin && x.begin < y.end)
+                    ++doubleBooked;
+            }
+    }
+    qint64 shortBookings = 0, withoutRooms = 0;
+    for (auto it = stays.cbegin(); it != stays.cend(); ++it) {
+        const int held = roomsOf.value(it.key());
+        shortBookings += held != 0 && held != RoomsPerBooking;
+        withoutRooms += held == 0;
+    }
+    const qint64 emptyCustomers =
+        rows(db, QStringLiteral("SELECT COUNT(*) FROM Customers WHERE LastName IS NULL")).first()[0].toLongLong();
+    const qint64 price = rows(db, QStringLiteral("SELECT Price FROM RoomTypes WHERE TypeID = %1").arg(counter))
+                             .first()[0].toLongLong();
+    QString integrity = QStringLiteral("n/a (server engine)");
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        integrity = rows(db, QStringLiteral("PRAGMA integrity_check")).first()[0].toString();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+
+    const qint64 raised = tally.value(Raised);
+    out << "engine                         " << (location.startsWith(QLatin1String("postgres")) ? "PostgreSQL" : "SQLite") << "\n"
+        << "desks, seconds                 " << n << ", " << t << "\n"
+        << "desks killed (SIGKILL)         " << kills << "\n"
+        << "bookings committed             " << tally.value(Booked) << "\n"
+        << "bookings refused (no rooms)    " << tally.value(Unmet) << "\n"
+        << "customers added                " << tally.value(Customer) << "\n"
+        << "price raises committed         " << raised << "\n"
+        << "busy (told to try again)       " << tally.value(Busy) << "\n"
+        << "other errors                   " << tally.value(Failed) << "\n"
+        << "double bookings (room, days)   " << doubleBooked << "\n"
+        << "half-done: short bookings      " << shortBookings << "\n"
+        << "half-done: customers, no texts " << emptyCustomers << "\n"
+        << "half-done: rentals, no booking " << orphanRentals << "\n"
+        << "reservations without rooms     " << withoutRooms << "  (Enter done, desk gone before Commit)\n"
+        << "lost updates                   " << qMax<qint64>(0, raised - price)
+        << "  (price " << price << ", raises " << raised << ", up to " << kills << " unreported by killed desks)\n"
+        << "integrity check                " << integrity << "\n";
+    out.flush();
+    const bool sound = doubleBooked == 0 && shortBookings == 0 && emptyCustomers == 0 && orphanRentals == 0
+                       && price >= raised && price <= raised + kills
+                       && (integrity == QLatin1String("ok") || integrity.startsWith(QLatin1String("n/a")));
+    return sound ? 0 : 1;
+}
