@@ -3,6 +3,7 @@
 #include "frmRoomAdmin.h"
 
 #include "ChoiceList.h"
+#include "DeskAction.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
@@ -311,17 +312,32 @@ void frmRoomAdmin::cmdMultAdd_Click()
     if (!r || !requireType())
         return;
     cServ &server = Module1::server();
-    // A range is created whole or not at all.
-    const std::vector<qint16> existing = server.roomsInRange(r->first, r->second);
-    if (!existing.empty()) {
+    const auto refuse = [](const std::vector<qint16> &existing) {
         Toolkit::msgBox(u"No rooms were created, because these rooms exist already:\n"_s + roomRuns(existing),
                         Toolkit::Exclamation, u"Room creation"_s);
+    };
+    // A range is created whole or not at all.
+    std::vector<qint16> existing = server.roomsInRange(r->first, r->second);
+    if (!existing.empty()) {
+        refuse(existing);
     } else if (Toolkit::msgBox(u"Are you sure you wish to create rooms from\n"_s + Text1->text() + u" to "_s
                                    + Text2->text() + u" of type "_s + lblEditType->text() + u"?"_s,
                                Toolkit::YesNoCancel, u"Room creation"_s)
                == Toolkit::Yes) {
-        server.setType(curTypeID);
-        server.RoomsAdd(r->first, r->second);
+        // One action, checked again inside it: another desk may have made
+        // some of these rooms while the question was open, and a range cut
+        // short by a crash is left out whole.
+        {
+            DeskAction action(server);
+            existing = server.roomsInRange(r->first, r->second);
+            if (existing.empty()) {
+                server.setType(curTypeID);
+                server.RoomsAdd(r->first, r->second);
+                action.commit();
+            }
+        }
+        if (!existing.empty())
+            refuse(existing);
     }
     listRooms();
 }
@@ -426,9 +442,15 @@ void frmRoomAdmin::cmdType_Click()
     if (!room || !requireType())
         return;
     cServ &server = Module1::server();
-    const qint16 availability = server.RoomStatus(*room);
-    server.setType(curTypeID);
-    server.RoomsChange(*room, *room, availability);
+    {
+        // One action: a status another desk sets between the read and the
+        // write is not written back over.
+        DeskAction action(server);
+        const qint16 availability = server.RoomStatus(*room);
+        server.setType(curTypeID);
+        server.RoomsChange(*room, *room, availability);
+        action.commit();
+    }
     if (infoShown())
         lblRoomType->setText(lblNewType->text());
 }

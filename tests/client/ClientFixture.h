@@ -22,6 +22,7 @@
 #include <QUuid>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,10 +44,14 @@ public:
     std::vector<Asked> asked;
     std::deque<int> answers;
     std::deque<QString> typed;
+    // Runs while a message is open, as another desk working meanwhile.
+    std::function<void(const QString &text)> meanwhile;
 
     int message(const QString &text, int style, const QString &title) override
     {
         asked.push_back({false, text, style, title, {}});
+        if (meanwhile)
+            std::exchange(meanwhile, {})(text);
         if (!answers.empty()) {
             const int a = answers.front();
             answers.pop_front();

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void add_data();
     void add();
     void addOverExistingRoomsCreatesNone();
+    void addRacedByAnotherDeskCreatesNone();
     void modify_data();
     void modify();
     void rangeDelete();
@@ -226,6 +227,25 @@ void tst_roomadmin_rooms::addOverExistingRoomsCreatesNone()
     QCOMPARE(f->dialogs->asked[0].style, Toolkit::OkOnly | Toolkit::Exclamation);
     QCOMPARE(f->count(u"Rooms"_s), 7);
     QCOMPARE(lines().size(), 5);
+}
+
+void tst_roomadmin_rooms::addRacedByAnotherDeskCreatesNone()
+{
+    onTab(1);
+    c<QLineEdit>("Text1")->setText(u"103"_s);
+    c<QLineEdit>("Text2")->setText(u"105"_s);
+    // While the clerk reads the question, another desk makes room 104.
+    f->dialogs->meanwhile = [this](const QString &) {
+        cServ other(f->path());
+        other.setType(other.allTypes().front());
+        other.RoomsAdd(104, 104);
+    };
+    f->dialogs->answers.push_back(Toolkit::Yes);
+    click(c<QPushButton>("cmdMultAdd"));
+
+    QCOMPARE(f->dialogs->messages().size(), 2);
+    QCOMPARE(f->dialogs->messages().at(1), u"No rooms were created, because these rooms exist already:\n104"_s);
+    QCOMPARE(f->count(u"Rooms"_s), 8); // the other desk's room only
 }
 
 void tst_roomadmin_rooms::modify_data()
