@@ -6,11 +6,14 @@
 #include "Values.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QScopeGuard>
+#include <QThread>
 
 namespace {
 
@@ -105,10 +108,20 @@ QSqlDatabase Connection::database() const
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds)
 {
-    QSqlError error;
-    if (std::shared_ptr<QSqlQuery> q = attempt(sql, binds, error))
-        return q;
-    throw failure(error);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlError error;
+        if (std::shared_ptr<QSqlQuery> q = attempt(sql, binds, error))
+            return q;
+        // Outside a transaction a statement that met another desk's lock
+        // did nothing and can simply run again. Tried at a steady pace: an
+        // engine that waits longer the longer it has waited lets the desks
+        // that came later go first, and starves a desk that waited long.
+        if (m_depth > 0 || !m_dialect->isBusy(error) || waited.elapsed() >= m_dialect->retryBusyForMs())
+            throw failure(error);
+        QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
+    }
 }
 
 std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVariantList &binds, QSqlError &error)

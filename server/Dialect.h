@@ -45,6 +45,9 @@ public:
     // True when the engine refused because another connection holds a lock
     // (after waiting for it as long as the connection is set to).
     virtual bool isBusy(const QSqlError &error) const = 0;
+    // How long a statement that found the database busy is tried again by
+    // the connection itself; 0 where the engine waits in a queue of its own.
+    virtual int retryBusyForMs() const { return 0; }
 
     // Statements that suit a connection writing a great many rows at once,
     // such as a tool filling a new database; none where nothing helps.

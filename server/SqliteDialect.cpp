@@ -33,9 +33,9 @@ public:
         if (!info.isFile())
             throw DbError(cannotOpen(location, QStringLiteral("it is not a file")));
         db.setDatabaseName(location);
-        // Desk actions hold the lock for milliseconds; a desk waits this long
-        // for another before it tells the clerk.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        // The engine does not wait for a lock: the connection does, fairly
+        // (retryBusyForMs).
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         if (!db.open())
             throw DbError(cannotOpen(location, db.lastError().text()));
     }
@@ -85,6 +85,10 @@ public:
         // read first could not be promoted later without failing at once.
         return {QStringLiteral("BEGIN IMMEDIATE")};
     }
+
+    // Desk actions hold the lock for milliseconds; a desk waits this long
+    // for another before it tells the clerk.
+    int retryBusyForMs() const override { return BusyTimeoutMs; }
 
     bool isBusy(const QSqlError &error) const override
     {
