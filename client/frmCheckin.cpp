@@ -1,6 +1,7 @@
 #include "frmCheckin.h"
 
 #include "ChoiceList.h"
+#include "DeskAction.h"
 #include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
@@ -194,44 +195,58 @@ void frmCheckin::assignRooms()
     }
 
     Currency rate;
-    for (qint16 r : server.resRooms()) {
-        const qint32 t = server.typeFromRoom(r);
-        // A room that is gone, or whose type is, has neither a price nor
-        // rooms like it to take its place.
-        if (!server.setType(t)) {
-            Toolkit::msgBox((t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
-                                + u", so it could not be assigned. Please see manager."_s,
-                            Toolkit::Exclamation, u"No house solution"_s);
-            cmdSubmit->setEnabled(true);
-            return;
-        }
-        if (server.RoomStatus(r) > 0) {
-            bool taken = false;
-            for (const qint16 f : server.AvailableRooms(*d1, *d2)) {
-                if (f != -999 && server.RoomStatus(f) <= 0) {
-                    server.switchRoom(r, f);
-                    r = f;
-                    taken = true;
-                    break;
+    std::vector<qint16> assigned;
+    QString unassigned; // why a room could not be assigned
+    {
+        // One action: no other desk takes a room between this one finding it
+        // free and taking it, and a desk cut off midway leaves the rooms and
+        // the exchanges as they were.
+        DeskAction action(server);
+        for (qint16 r : server.resRooms()) {
+            const qint32 t = server.typeFromRoom(r);
+            // A room that is gone, or whose type is, has neither a price nor
+            // rooms like it to take its place.
+            if (!server.setType(t)) {
+                unassigned = (t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
+                             + u", so it could not be assigned. Please see manager."_s;
+                break;
+            }
+            if (server.RoomStatus(r) > 0) {
+                bool taken = false;
+                for (const qint16 f : server.AvailableRooms(*d1, *d2)) {
+                    if (f != -999 && server.RoomStatus(f) <= 0) {
+                        server.switchRoom(r, f);
+                        r = f;
+                        taken = true;
+                        break;
+                    }
+                }
+                if (!taken) {
+                    const auto x = houseSolution(r, t, *d1, *d2);
+                    if (!x) {
+                        unassigned = u"Room could not be assigned. Please see manager."_s;
+                        break;
+                    }
+                    r = *x;
                 }
             }
-            if (!taken) {
-                const auto x = houseSolution(r, t, *d1, *d2);
-                if (!x) {
-                    Toolkit::msgBox(u"Room could not be assigned. Please see manager."_s,
-                                    Toolkit::Exclamation, u"No house solution"_s);
-                    cmdSubmit->setEnabled(true);
-                    return;
-                }
-                r = *x;
-            }
+            assigned.push_back(r);
+            server.changeAV(r, 1);
+            QString name, details;
+            Currency price;
+            server.typeInfo(name, details, price);
+            rate += price;
         }
+        // The rooms handled before one that cannot be assigned keep what was
+        // done to them.
+        action.commit();
+    }
+    for (const qint16 r : assigned)
         lstRooms->addItem(QString::number(r));
-        server.changeAV(r, 1);
-        QString name, details;
-        Currency price;
-        server.typeInfo(name, details, price);
-        rate += price;
+    if (!unassigned.isEmpty()) {
+        Toolkit::msgBox(unassigned, Toolkit::Exclamation, u"No house solution"_s);
+        cmdSubmit->setEnabled(true);
+        return;
     }
     lblRate->setText(Toolkit::currencyText(rate));
     cmdSubmit->setEnabled(true);
@@ -285,13 +300,22 @@ bool frmCheckin::exchange(qint16 r, qint16 x, const QDate &d1, const QDate &d2)
 void frmCheckin::cmdSubmit_Click()
 {
     cServ &server = Module1::server();
-    // The exchanges move the current reservation; check in this guest's.
-    if (!server.findRes(m_reservation)) {
+    bool found = false;
+    {
+        // The exchanges move the current reservation; check in this guest's,
+        // as it stands now.
+        DeskAction action(server);
+        found = server.findRes(m_reservation);
+        if (found) {
+            server.resStatus(1);
+            action.commit();
+        }
+    }
+    if (!found) {
         Toolkit::msgBox(u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(m_reservation),
                         Toolkit::Exclamation, windowTitle());
         return;
     }
-    server.resStatus(1);
     Toolkit::msgBox(u"Checked in. Please have a pleasant stay."_s, Toolkit::Information, u"Thank you"_s);
     Screen<frmMain>::get().show();
     Screen<frmSearch>::unload();

@@ -1,5 +1,6 @@
 #include "frmOut.h"
 
+#include "DeskAction.h"
 #include "Module1.h"
 #include "TwipLayout.h"
 #include "Toolkit.h"
@@ -264,12 +265,21 @@ void frmOut::cmdPaid_Click()
         != Toolkit::Yes)
         return;
     cServ &server = Module1::server();
-    if (!server.findRes(m_billRes)) {
+    bool found = false;
+    {
+        // One action: the reservation as it stands now is the one marked paid.
+        DeskAction action(server);
+        found = server.findRes(m_billRes);
+        if (found) {
+            server.resStatus(2);
+            action.commit();
+        }
+    }
+    if (!found) {
         Toolkit::msgBox(u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(m_billRes),
                         Toolkit::Exclamation, checkOutError);
         return;
     }
-    server.resStatus(2);
     Screen<frmOut>::unload();
     Screen<frmMain>::get().show();
 }
