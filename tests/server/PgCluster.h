@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -98,6 +99,18 @@ private:
                   options, QStringLiteral("start")}))
             return;
         m_started = true;
+        // A test that aborts runs no destructor; this stops the server and
+        // clears its directory once the test process is gone, however it ended.
+        const QString stop = (m_asUser + QStringList{m_pgCtl, QStringLiteral("-D"), data, QStringLiteral("-m"),
+                                                      QStringLiteral("immediate"), QStringLiteral("stop")})
+                                 .join(QLatin1Char(' '));
+        QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; "
+                                                "%2 >/dev/null 2>&1; rm -rf '%3'")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(stop, m_dir.path())},
+                                QStringLiteral("/"));
     }
 
     ~PgCluster()
