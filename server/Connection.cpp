@@ -210,19 +210,15 @@ void Connection::begin()
             try {
                 exec(statements[i]);
             } catch (const DbError &e) {
+                // The engine's transaction may be open already (begun, but
+                // the lock not had); it must not outlive this failure.
                 if (i > 0)
-                    exec(QStringLiteral("ROLLBACK"));
+                    rollbackEngine();
                 // Only desk actions wait here, so it is another desk.
                 if (e.isBusy())
                     throw DbError(QStringLiteral("Another desk is busy with the hotel's data. "
                                                  "Nothing was changed; please try again."),
                                   DbError::Kind::Busy);
-                throw;
-            } catch (...) {
-                // The engine's transaction may be open already (begun, but
-                // the lock not had); it must not outlive this failure.
-                if (i > 0)
-                    exec(QStringLiteral("ROLLBACK"));
                 throw;
             }
         }
@@ -261,6 +257,11 @@ void Connection::rollback() noexcept
         return;
     }
     m_doomed = false;
+    rollbackEngine();
+}
+
+void Connection::rollbackEngine() noexcept
+{
     // Nothing to report: a rollback that fails leaves the engine without the
     // transaction all the same (closed connection, or none open any more).
     QSqlQuery q(database());

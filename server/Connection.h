@@ -67,7 +67,8 @@ public:
     // A transaction that holds the database's write lock from its start, so
     // that what it reads stays true until it commits. They nest: only the
     // outermost begins and ends one; an inner one rolled back makes the outer
-    // commit fail. begin() throws a busy DbError when the lock is not had in time.
+    // commit fail. begin() throws a busy DbError when the lock is not had in
+    // time.
     void begin();
     // A failed commit leaves nothing stored and no transaction open.
     void commit();
@@ -82,6 +83,7 @@ private:
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
     static QString busyAtOpen();
+    void rollbackEngine() noexcept;
 
     QString m_location;
     QString m_name;
