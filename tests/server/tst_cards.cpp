@@ -70,8 +70,14 @@ class TestCards : public QObject
     QStringList m_messages;
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
     void init()
     {
+        HOTEL_ENGINE_INIT();
+        // The file's own bytes and its first schema version are SQLite's.
+        if (HotelFixture::onPostgres() && QByteArray(QTest::currentTestFunction()) != "changedAndTooLongCards"
+            && QByteArray(QTest::currentTestFunction()) != "withoutTheHotelsKey")
+            QSKIP("about the SQLite file");
         m_messages.clear();
         Notifier::setHandler([this](const QString &text, const QString &) { m_messages << text; });
     }
