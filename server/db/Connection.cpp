@@ -27,6 +27,13 @@ QString uniqueConnectionName()
 // from the program; start again rather than grow without end.
 constexpr qsizetype MaxStatements = 256;
 
+// Between two tries for a lock another desk holds, a little jittered, so
+// that the waiting desks do not try in step.
+void pauseForLock()
+{
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
+}
+
 } // namespace
 
 Connection::Connection(const QString &location)
@@ -120,7 +127,7 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantLis
         // that came later go first, and starves a desk that waited long.
         if (m_depth > 0 || !m_dialect->isBusy(error) || waited.elapsed() >= m_dialect->retryBusyForMs())
             throw failure(error);
-        QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
+        pauseForLock();
     }
 }
 
@@ -239,11 +246,24 @@ void Connection::commit()
         rollback();
         throw DbError(QStringLiteral("A step of this action failed; nothing of it was stored"));
     }
-    try {
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        rollback();
-        throw;
+    // Without a write-ahead log a commit waits for readers to finish; the
+    // transaction stays open meanwhile, so the commit can be tried again.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+            break;
+        } catch (const DbError &e) {
+            if (!e.isBusy() || waited.elapsed() >= m_dialect->retryBusyForMs()) {
+                rollback();
+                throw;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        pauseForLock();
     }
     m_depth = 0;
 }
