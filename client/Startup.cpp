@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "DbError.h"
+#include "Dialect.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "frmMain.h"
@@ -14,9 +15,18 @@ namespace Startup {
 
 namespace {
 
+// A hotel kept by a database server has no file to look into or copy; the
+// server's own tools back it up.
+bool isFile(const QString &location)
+{
+    return Dialect::forLocation(location)->driverName() == u"QSQLITE"_s;
+}
+
 bool hotelHasNoRooms()
 {
     const QString location = Module1::databaseLocation();
+    if (!isFile(location))
+        return false;
     if (!QFileInfo::exists(location))
         return true;
     try {
@@ -32,6 +42,8 @@ bool hotelHasNoRooms()
 
 void backUp(const Backups::Clock &clock)
 {
+    if (!isFile(Module1::databaseLocation()))
+        return;
     try {
         Backups(Module1::databaseLocation(), clock).daily();
     } catch (const DbError &e) {

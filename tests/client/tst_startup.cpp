@@ -25,6 +25,7 @@ private Q_SLOTS:
     void hintForAHotelWithNoRoomType();
     void backupOnTheFirstStartOfADay();
     void failedBackupIsToldOnceAndWorkGoesOn();
+    void serverHotelGetsNoFileHintNorFileBackup();
     void windowsShowTheDesktopEntrysNameAndIcon();
 
 private:
@@ -117,6 +118,18 @@ void tst_startup::failedBackupIsToldOnceAndWorkGoesOn()
     click(ctl<QPushButton>(g, "cmdAdd"));
     QCOMPARE(f->count(u"Customers"_s), 2);
     QCOMPARE(f->dialogs->messages().filter(u"backup"_s).size(), 1);
+}
+
+void tst_startup::serverHotelGetsNoFileHintNorFileBackup()
+{
+    // No file of that name exists, and no server answers there: the start
+    // must neither hint at an empty hotel nor tell of a failed file copy.
+    Module1::releaseServer();
+    Module1::setDatabaseLocation(u"postgresql:///hotel?host=/nonexistent"_s);
+    frmMain *m = start(QDateTime::currentDateTime());
+    QVERIFY(!ctl<QLabel>(m, "lblHint")->isVisible());
+    QVERIFY(f->dialogs->asked.empty());
+    QVERIFY(!Module1::hasServer());
 }
 
 void tst_startup::windowsShowTheDesktopEntrysNameAndIcon()
