@@ -165,11 +165,7 @@ void tst_reportsmenu::largerFont_data()
 void tst_reportsmenu::largerFont()
 {
     QFETCH(qreal, scale);
-    const QFont normal = QApplication::font();
-    QFont big = normal;
-    big.setPointSizeF(normal.pointSizeF() * scale);
-    QApplication::setFont(big);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+    const auto restore = scaledFont(scale);
 
     frmReports *menu = openMenu();
     QCoreApplication::processEvents();

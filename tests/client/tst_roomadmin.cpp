@@ -535,11 +535,7 @@ void tst_roomadmin::layoutSurvivesALargerFont()
 {
     QFETCH(int, tab);
     QFETCH(qreal, scale);
-    const QFont normal = QApplication::font();
-    QFont big = normal;
-    big.setPointSizeF(normal.pointSizeF() * scale);
-    QApplication::setFont(big);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+    const auto restore = scaledFont(scale);
     cleanup();
     init();
 

@@ -454,11 +454,7 @@ void tst_shell::layoutSurvivesALargerFont()
 {
     QFETCH(QString, screen);
     QFETCH(qreal, scale);
-    const QFont normal = QApplication::font();
-    QFont big = normal;
-    big.setPointSizeF(normal.pointSizeF() * scale);
-    QApplication::setFont(big);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+    const auto restore = scaledFont(scale);
 
     QWidget *s = this->screen(screen);
     s->show();
