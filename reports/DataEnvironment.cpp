@@ -7,13 +7,13 @@
 
 #include <QAtomicInteger>
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -27,6 +27,9 @@ struct Command
 {
     QString name;
     QString sql;
+    // Every column as the reports name it; an engine that folds unquoted
+    // names to lower case gives them back so.
+    QStringList columns;
     QStringList groupBy;  // empty: not grouped
     QString groupOrder;   // ORDER BY of the groups, over the group columns and MIN(...)
     QStringList money;
@@ -39,33 +42,39 @@ struct Command
     QString totalsView;
 };
 
-const std::vector<Command> &commands()
+QStringList names(const char *list)
 {
-    static const std::vector<Command> c{
-        {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"), {}, {}, {}, {},
-         {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("CustNum")},
-         QStringLiteral("qryGuestsTotals")},
+    return QString::fromLatin1(list).split(QLatin1Char(' '));
+}
+
+std::vector<Command> commandsFor(const Dialect &d)
+{
+    return {
+        {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"),
+         names("FirstName LastName StreetAddress City Province BusPhone NumberOfReservations CustNum"), {}, {},
+         {}, {}, names("LastName FirstName CustNum"), QStringLiteral("qryGuestsTotals")},
         {QStringLiteral("Revenue"),
          QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
                         "ORDER BY revDate, revType, revID"),
-         {}, {}, {QStringLiteral("revAmount")}, {QStringLiteral("revDate")}, {}, {}},
+         names("revDate revAmount revID revType"), {}, {}, {QStringLiteral("revAmount")},
+         {QStringLiteral("revDate")}, {}, {}},
         // Rooms of existing types, grouped by the type's name, price and
         // details (not its identifier). Each group's rooms stay together
         // even when two groups share a price and a name that differs only
-        // in letter case: `first` keeps them apart.
+        // in letter case: `firstRoom` keeps them apart.
         {QStringLiteral("Type_Grouping"),
          QStringLiteral(
              "SELECT TypeName, Price, TypeDetails, RoomNumber, Counter FROM ("
              "SELECT t.TypeName, t.Price, t.TypeDetails, m.RoomNumber, 1 AS Counter, "
-             "MIN(m.RoomNumber) OVER (PARTITION BY t.TypeName COLLATE BINARY, t.Price, "
-             "t.TypeDetails COLLATE BINARY) AS first "
-             "FROM Rooms m JOIN RoomTypes t ON m.RoomType = t.TypeID) "
-             "ORDER BY Price DESC, TypeName, first, RoomNumber"),
-         {QStringLiteral("TypeName"), QStringLiteral("Price"), QStringLiteral("TypeDetails")},
-         QStringLiteral("Price DESC, TypeName, MIN(RoomNumber)"),
+             "MIN(m.RoomNumber) OVER (PARTITION BY %1, t.Price, %2) AS firstRoom "
+             "FROM Rooms m JOIN RoomTypes t ON m.RoomType = t.TypeID) AS detail "
+             "ORDER BY Price DESC, %3, firstRoom, RoomNumber")
+             .arg(d.exactText(QStringLiteral("t.TypeName")), d.exactText(QStringLiteral("t.TypeDetails")),
+                  d.textKey(QStringLiteral("TypeName"))),
+         names("TypeName Price TypeDetails RoomNumber Counter"), names("TypeName Price TypeDetails"),
+         QStringLiteral("Price DESC, %1, MIN(RoomNumber)").arg(d.textKey(QStringLiteral("TypeName"))),
          {QStringLiteral("Price")}, {}, {}, {}},
     };
-    return c;
 }
 
 // dCon1. Shared by the result sets read through it, so that a location
@@ -80,6 +89,8 @@ public:
 
     const QString &location() const { return m_location; }
     const Dialect &dialect() const { return *m_dialect; }
+    // Null for a command it does not know.
+    const Command *command(const QString &name) const;
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
@@ -89,6 +100,7 @@ private:
     QString m_location;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
+    std::vector<Command> m_commands;
 };
 
 QString linkName()
@@ -98,29 +110,23 @@ QString linkName()
 }
 
 Link::Link(const QString &location)
-    : m_location(location), m_name(linkName()), m_dialect(Dialect::forLocation(location))
+    : m_location(location), m_name(linkName()), m_dialect(Dialect::forLocation(location)),
+      m_commands(commandsFor(*m_dialect))
 {
-    const QFileInfo info(location);
-    if (location.isEmpty())
-        fail(QStringLiteral("no location is set"));
-    if (!info.isFile())
-        fail(QStringLiteral("there is no database file there"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
-        db.setDatabaseName(location);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            const QString reason = db.lastError().text();
+        try {
+            m_dialect->openReadOnly(db, location);
+        } catch (const DbError &e) {
+            db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            fail(reason);
+            fail(e.message());
         }
     }
     try {
-        // Reports read widely; a larger page cache saves rereading the
-        // reservations index for every guest.
-        if (m_dialect->driverName() == QLatin1String("QSQLITE"))
-            run(QStringLiteral("PRAGMA cache_size = -65536"), {});
+        for (const QString &statement : m_dialect->wideReadSettings())
+            run(statement, {});
         QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
         if (!q.next())
             fail(QStringLiteral("it is not a hotel database"));
@@ -129,6 +135,14 @@ Link::Link(const QString &location)
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
+}
+
+const Command *Link::command(const QString &name) const
+{
+    for (const Command &c : m_commands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 Link::~Link()
@@ -206,10 +220,14 @@ private:
 SqlRowSource::SqlRowSource(std::shared_ptr<Link> link, const Command &command)
     : m_link(std::move(link)), m_command(command)
 {
-    QSqlQuery q = m_link->run(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(m_command.sql), {});
+    QSqlQuery q = m_link->run(QStringLiteral("SELECT * FROM (%1) AS result LIMIT 0").arg(m_command.sql), {});
     const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        m_columns << r.fieldName(i);
+    for (int i = 0; i < r.count(); ++i) {
+        const QString field = r.fieldName(i);
+        const auto named = std::find_if(m_command.columns.cbegin(), m_command.columns.cend(),
+                                        [&](const QString &c) { return c.compare(field, Qt::CaseInsensitive) == 0; });
+        m_columns << (named == m_command.columns.cend() ? field : *named);
+    }
     for (const QString &k : m_command.key) {
         const qsizetype at = m_columns.indexOf(k);
         if (at < 0) {
@@ -240,6 +258,8 @@ void SqlRowSource::loadTotals()
 
 QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit) const
 {
+    // Not every engine takes a negative limit for none.
+    const qint64 rows = limit < 0 ? std::numeric_limits<qint64>::max() : limit;
     // The nearest start at or before `first` whose key has every value: a
     // row-value comparison with a null in it matches nothing.
     auto it = m_starts.upper_bound(first);
@@ -248,23 +268,25 @@ QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit)
         const bool complete = std::none_of(it->second.cbegin(), it->second.cend(),
                                            [](const QVariant &v) { return v.isNull(); });
         if (complete) {
-            QStringList keys, marks;
+            QStringList keys, marks, order;
             for (const QString &k : m_command.key) {
                 keys << k;
                 marks << QStringLiteral("?");
+                order << m_link->dialect().nullsFirst(k);
             }
             QVariantList binds = it->second;
-            binds << limit << first - it->first;
-            return m_link->run(QStringLiteral("SELECT %1 FROM (%2) WHERE (%3) >= (%4) ORDER BY %3 LIMIT ? OFFSET ?")
-                                   .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", "))),
-                               binds);
+            binds << rows << first - it->first;
+            return m_link->run(
+                QStringLiteral("SELECT %1 FROM (%2) AS result WHERE (%3) >= (%4) ORDER BY %5 LIMIT ? OFFSET ?")
+                    .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                         order.join(QStringLiteral(", "))),
+                binds);
         }
         if (it == m_starts.begin())
             break;
     }
-    return m_link->run(QStringLiteral("SELECT %1 FROM (%2) LIMIT ? OFFSET ?").arg(columns, m_command.sql),
-                       {limit, first});
+    return m_link->run(QStringLiteral("SELECT %1 FROM (%2) AS result LIMIT ? OFFSET ?").arg(columns, m_command.sql),
+                       {rows, first});
 }
 
 void SqlRowSource::remember(qint64 position, const QSqlQuery &q)
@@ -309,7 +331,7 @@ qint64 SqlRowSource::rowCount()
 {
     loadTotals();
     if (!m_count) {
-        QSqlQuery q = m_link->run(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_command.sql), {});
+        QSqlQuery q = m_link->run(QStringLiteral("SELECT COUNT(*) FROM (%1) AS result").arg(m_command.sql), {});
         if (!q.next())
             m_link->fail(q.lastError().text());
         m_count = q.value(0).toLongLong();
@@ -324,8 +346,8 @@ const std::vector<Group> &SqlRowSource::groups()
         if (!m_command.groupBy.isEmpty()) {
             QStringList by;
             for (const QString &c : m_command.groupBy)
-                by << c + QStringLiteral(" COLLATE BINARY");
-            QSqlQuery q = m_link->run(QStringLiteral("SELECT %1, COUNT(*) FROM (%2) GROUP BY %3 ORDER BY %4")
+                by << m_link->dialect().exactText(c);
+            QSqlQuery q = m_link->run(QStringLiteral("SELECT %1, COUNT(*) FROM (%2) AS result GROUP BY %3 ORDER BY %4")
                                           .arg(m_command.groupBy.join(QStringLiteral(", ")),
                                                m_command.sql, by.join(QStringLiteral(", ")),
                                                m_command.groupOrder),
@@ -370,7 +392,9 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
         groups();
         QStringList tests;
         for (qsizetype i = 0; i < m_command.groupBy.size(); ++i) {
-            tests << QStringLiteral("%1 IS ? COLLATE BINARY").arg(m_command.groupBy[i]);
+            const QString &c = m_command.groupBy[i];
+            const bool money = m_command.money.contains(c, Qt::CaseInsensitive);
+            tests << m_link->dialect().sameValue({c, money ? ColType::Currency : ColType::Text, 0, {}});
             binds << m_groupKeys.at(size_t(group)).at(i);
         }
         where = QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
@@ -378,7 +402,7 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
     // Sums of whole numbers stay whole in the database, and it refuses one
     // that overflows rather than wrapping.
     const QString counted = function == Aggregate::RowCount ? QStringLiteral("*") : column;
-    QSqlQuery q = m_link->run(QStringLiteral("SELECT SUM(%1), COUNT(%2) FROM (%3)%4")
+    QSqlQuery q = m_link->run(QStringLiteral("SELECT SUM(%1), COUNT(%2) FROM (%3) AS result%4")
                                   .arg(column, counted, m_command.sql, where),
                               binds);
     if (!q.next())
@@ -487,15 +511,12 @@ void setLocation(const QString &l)
 
 std::unique_ptr<RowSource> open(const QString &name)
 {
-    const Command *command = nullptr;
-    for (const Command &c : commands())
-        if (c.name == name)
-            command = &c;
-    if (!command)
-        throw DbError(QStringLiteral("The report data environment has no command %1").arg(name));
     auto &e = env();
     if (!e.link || e.link->location() != location())
         e.link = std::make_shared<Link>(location());
+    const Command *command = e.link->command(name);
+    if (!command)
+        throw DbError(QStringLiteral("The report data environment has no command %1").arg(name));
     return std::make_unique<SqlRowSource>(e.link, *command);
 }
 

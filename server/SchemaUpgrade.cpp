@@ -54,7 +54,7 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Customers").arg(rebuilt.name));
     for (const QString &s : customerIndexes(db.dialect()))
         db.exec(s);
-    db.exec(guestsView());
+    db.exec(guestsView(db.dialect()));
     db.exec(guestsTotalsView());
     db.exec(cardKeyTable());
     db.exec(QStringLiteral("INSERT INTO CardKey (id, fingerprint) VALUES (1, ?)"), {cards.fingerprint()});

@@ -27,6 +27,12 @@ public:
     // Opens `db` on the database at `location`; throws DbError naming the
     // location when there is none there or it cannot be opened.
     virtual void open(QSqlDatabase &db, const QString &location) const = 0;
+    // Opens `db` on the database at `location` so that nothing done through
+    // it can change the hotel, for readers such as the reports; throws
+    // DbError giving the reason alone, for the caller to name the location.
+    virtual void openReadOnly(QSqlDatabase &db, const QString &location) const = 0;
+    // Statements that suit a reader of many rows, such as a report.
+    virtual QStringList wideReadSettings() const = 0;
 
     // A new database is built where no other program can see it, then put
     // in place whole, so that a creation cut short leaves nothing behind
@@ -78,6 +84,13 @@ public:
     // A text column as its finds compare it, without regard to letter case;
     // the indexes for finds are built on exactly this.
     virtual QString textKey(const QString &column) const { return column; }
+    // A text column as it compares for grouping exactly, letter case
+    // included, so that "Double" and "double" stay apart.
+    virtual QString exactText(const QString &column) const = 0;
+    // A column as an ascending sort term with its nulls first, as the file
+    // engine sorts them, so that every row after a row of non-null values
+    // compares greater than it (row values ordered by `(a, b) >= (?, ?)`).
+    virtual QString nullsFirst(const QString &column) const { return column; }
     // Text equal to a bound text, in the manner of textKey.
     virtual QString textEqual(const QString &column) const;
     // A text column as a query selects it to read it back exactly.

@@ -24,16 +24,17 @@ QString cannotOpen(const QString &location, const QString &reason)
 // with libpq's own parameters after "?", such as host=/run/postgresql for a
 // socket directory. Credentials come from libpq's own means (peer
 // authentication, ~/.pgpass, a service file), never from the location: a
-// location is stored in the settings file in the clear.
+// location is stored in the settings file in the clear. Throws DbError
+// giving the reason alone.
 void configure(QSqlDatabase &db, const QString &location)
 {
     const QUrl url(location, QUrl::StrictMode);
     if (!url.isValid())
-        throw DbError(cannotOpen(location, url.errorString()));
+        throw DbError(url.errorString());
     const QUrlQuery query(url);
     if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
-        throw DbError(cannotOpen(location, QStringLiteral(
-            "a password is never taken from the location; give it in ~/.pgpass or a service file")));
+        throw DbError(QStringLiteral(
+            "a password is never taken from the location; give it in ~/.pgpass or a service file"));
     if (!url.host().isEmpty())
         db.setHostName(url.host());
     if (url.port() != -1)
@@ -47,7 +48,7 @@ void configure(QSqlDatabase &db, const QString &location)
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
         // The driver turns ';' into the space between options.
         if (key.contains(QLatin1Char(';')) || value.contains(QLatin1Char(';')))
-            throw DbError(cannotOpen(location, QStringLiteral("the parameter %1 cannot hold ';'").arg(key)));
+            throw DbError(QStringLiteral("the parameter %1 cannot hold ';'").arg(key));
         QString quoted = value;
         quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
         options << QStringLiteral("%1='%2'").arg(key, quoted);
@@ -62,10 +63,30 @@ public:
 
     void open(QSqlDatabase &db, const QString &location) const override
     {
-        configure(db, location);
+        try {
+            configure(db, location);
+        } catch (const DbError &e) {
+            throw DbError(cannotOpen(location, e.message()));
+        }
         if (!db.open())
             throw DbError(cannotOpen(location, db.lastError().text()));
     }
+
+    void openReadOnly(QSqlDatabase &db, const QString &location) const override
+    {
+        configure(db, location);
+        // Sums come back as numeric, which the driver would otherwise turn
+        // into a double and round.
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open())
+            throw DbError(db.lastError().text());
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+            throw DbError(q.lastError().text());
+    }
+
+    // The engine keeps its own caches, shared by every connection.
+    QStringList wideReadSettings() const override { return {}; }
 
     // The database itself is made by its administrator; an empty one gets
     // the hotel schema in place, whole or not at all, as DDL is
@@ -160,6 +181,14 @@ public:
     {
         // Desk staff type "smith" for Smith; the indexes are built on this.
         return QStringLiteral("(lower(%1))").arg(column);
+    }
+
+    // Text compares exactly here; only textKey() folds the case.
+    QString exactText(const QString &column) const override { return column; }
+
+    QString nullsFirst(const QString &column) const override
+    {
+        return QStringLiteral("%1 NULLS FIRST").arg(column);
     }
 
     QString textEqual(const QString &column) const override

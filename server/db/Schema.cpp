@@ -126,11 +126,12 @@ QStringList customerIndexes(const Dialect &d)
         statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%2)")
                           .arg(QLatin1String(c), d.textKey(QLatin1String(c)));
     // The guests view reads in this order.
-    statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (LastName, FirstName)");
+    statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (%1, %2)")
+                      .arg(d.nullsFirst(QStringLiteral("LastName")), d.nullsFirst(QStringLiteral("FirstName")));
     return statements;
 }
 
-QString guestsView()
+QString guestsView(const Dialect &d)
 {
     // Guests: every customer who has made a reservation, with how many.
     // Read in name order straight off Customers_Name, so that the guest
@@ -142,7 +143,8 @@ QString guestsView()
         "(SELECT COUNT(*) FROM Reservations r WHERE r.custID = c.CustNum) AS NumberOfReservations, "
         "c.CustNum AS CustNum "
         "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
-        "ORDER BY c.LastName, c.FirstName, c.CustNum");
+        "ORDER BY %1, %2, c.CustNum")
+        .arg(d.nullsFirst(QStringLiteral("c.LastName")), d.nullsFirst(QStringLiteral("c.FirstName")));
 }
 
 QString guestsTotalsView()
@@ -192,7 +194,7 @@ void create(Connection &db)
         << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)")
         << stayStatements(d);
 
-    statements << guestsView() << guestsTotalsView();
+    statements << guestsView(d) << guestsTotalsView();
     // Revenue of paid stays: one "Rooms" item per stay (its rooms at their
     // type's nightly price for its nights, as the bill counts them) on the
     // arrival date, and one "Charge" item per charge on its own date.

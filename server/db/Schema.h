@@ -73,7 +73,7 @@ QString recordCardKey(Connection &db, const QString &fingerprint);
 // Pieces shared by creation and upgrades.
 QString createTable(const TableDef &t, const Dialect &dialect);
 QStringList customerIndexes(const Dialect &dialect);
-QString guestsView();
+QString guestsView(const Dialect &dialect);
 QString guestsTotalsView();
 QString cardKeyTable();
 // What keeps the rentals' copies of their stays right, and the indexes that

@@ -40,6 +40,26 @@ public:
             throw DbError(cannotOpen(location, db.lastError().text()));
     }
 
+    void openReadOnly(QSqlDatabase &db, const QString &location) const override
+    {
+        if (location.isEmpty())
+            throw DbError(QStringLiteral("no location is set"));
+        // Never a new file where the reader looks.
+        if (!QFileInfo(location).isFile())
+            throw DbError(QStringLiteral("there is no database file there"));
+        db.setDatabaseName(location);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            throw DbError(db.lastError().text());
+    }
+
+    QStringList wideReadSettings() const override
+    {
+        // A larger page cache saves rereading the reservations index for
+        // every guest.
+        return {QStringLiteral("PRAGMA cache_size = -65536")};
+    }
+
     bool needsCreating(const QString &location) const override
     {
         // An empty file is what an earlier program left when it was stopped
@@ -143,6 +163,11 @@ public:
     QString sameValue(const ColumnDef &column) const override
     {
         return QStringLiteral("%1 IS %2 COLLATE BINARY").arg(column.name, placeholder(column.type));
+    }
+
+    QString exactText(const QString &column) const override
+    {
+        return QStringLiteral("%1 COLLATE BINARY").arg(column);
     }
 
     QString likeMatch(const QString &column) const override

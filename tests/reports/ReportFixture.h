@@ -1,33 +1,30 @@
 #pragma once
 
 #include "DataEnvironment.h"
+#include "HotelFixture.h"
 #include "cServ.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 #include <memory>
 
 // A fresh hotel database that the reports read, filled through the server
-// as the desk fills it.
+// as the desk fills it, on the engine the test runs on (see HotelFixture).
 class ReportFixture
 {
 public:
     ReportFixture()
     {
-        if (!m_dir.isValid())
-            qFatal("no temporary directory");
         server = open();
-        Report::DataEnvironment::setLocation(path());
+        Report::DataEnvironment::setLocation(location());
     }
     ~ReportFixture() { Report::DataEnvironment::setLocation(QString()); }
 
-    QString path() const { return m_dir.filePath(QStringLiteral("hotel.db")); }
-    // The hotel's card key stays in the fixture's folder too.
-    std::unique_ptr<cServ> open() const
-    {
-        return std::make_unique<cServ>(path(), m_dir.filePath(QStringLiteral("cards.key")));
-    }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString location() const { return m_hotel.location(); }
+    // The SQLite file (the location on SQLite).
+    QString path() const { return m_hotel.path(); }
+    std::unique_ptr<cServ> open() const { return m_hotel.open(); }
+    QString file(const QString &name) const { return QDir(m_hotel.dirPath()).filePath(name); }
 
     static Currency money(qint64 cents) { return Currency::fromTenThousandths(cents * 100); }
 
@@ -64,8 +61,9 @@ public:
         return res;
     }
 
-    std::unique_ptr<cServ> server;
-
 private:
-    QTemporaryDir m_dir;
+    HotelFixture m_hotel; // before the server, which is closed first
+
+public:
+    std::unique_ptr<cServ> server;
 };

@@ -1,5 +1,6 @@
 #include "Currency.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "ReportFixture.h"
 
 #include <QDir>
@@ -26,11 +27,24 @@ class tst_reportdata : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init()
+    {
+        HOTEL_ENGINE_INIT();
+        const QByteArray name = QTest::currentTestFunction();
+        const bool fileOnly = name == "unreadableLocations" || name == "guestsOfAnEarlierDatabase";
+        if (fileOnly == HotelFixture::onPostgres() && (fileOnly || name == "unreadableServerLocations"))
+            QSKIP("not about this engine");
+    }
+
     void roomsGroupByNamePriceAndDetails();
     void revenueInDateKindAndNumberOrder();
     void guestsAndTheirStays();
     void unreadableLocations_data();
     void unreadableLocations();
+    void unreadableServerLocations_data();
+    void unreadableServerLocations();
+    void theReportsConnectionWritesNothing();
     void deskWritesWhileAReportIsOpen();
     void rowsFoundByKeyAreRowsByPosition();
     void guestsOfAnEarlierDatabase();
@@ -166,6 +180,68 @@ void tst_reportdata::unreadableLocations()
         QVERIFY(r.open(QIODevice::ReadOnly));
         QCOMPARE(r.readAll(), before);
     }
+}
+
+void tst_reportdata::unreadableServerLocations_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no such database") << u"missing"_s << u"does not exist"_s;
+    QTest::newRow("not a hotel") << u"empty"_s << u"schemaversion"_s;
+    QTest::newRow("password in the query") << u"password"_s << u"password is never taken"_s;
+    QTest::newRow("password before the host") << u"userinfo"_s << u"password is never taken"_s;
+}
+
+// As on a file: the message names the place, an empty database is left
+// without the hotel's tables, and a password is refused as the desk
+// refuses it.
+void tst_reportdata::unreadableServerLocations()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ReportFixture f;
+    PgCluster &pg = PgCluster::instance();
+    const QString empty = pg.newDatabase();
+    const QString where = kind == u"missing"_s    ? pg.location(u"nosuchhotel"_s)
+                          : kind == u"empty"_s    ? empty
+                          : kind == u"password"_s ? f.location() + u"&password=secret"_s
+                                                  : u"postgresql://hotel:secret@localhost/hotel"_s;
+    DataEnvironment::setLocation(where);
+    try {
+        DataEnvironment::open(u"Guests"_s);
+        QFAIL("opened");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(where), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason, Qt::CaseInsensitive), qPrintable(e.message()));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"peek"_s);
+        Dialect::forLocation(empty)->open(db, empty);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"_s));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+}
+
+// The reports only read: a statement that would change the hotel fails on
+// their connection, whichever engine holds it.
+void tst_reportdata::theReportsConnectionWritesNothing()
+{
+    ReportFixture f;
+    f.addGuest(u"Ann"_s, u"Lee"_s, 1);
+    auto source = DataEnvironment::open(u"Guests"_s);
+    QStringList reports;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (name.startsWith(u"quillon-reports-"_s))
+            reports << name;
+    QCOMPARE(reports.size(), 1);
+    QSqlQuery q(QSqlDatabase::database(reports[0], false));
+    QVERIFY(!q.exec(u"UPDATE Customers SET LastName = 'Changed'"_s));
+    QVERIFY(!q.exec(u"CREATE TABLE Scribbles (x INTEGER)"_s));
+    QCOMPARE(column(source->rows(0, 1).at(0), source->columns(), u"LastName"_s).toString(), u"Lee"_s);
 }
 
 // An open report holds no lock between pages, so the desk's writes go on.

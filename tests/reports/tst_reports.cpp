@@ -59,6 +59,7 @@ class tst_reports : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
     void init();
     void cleanup();
 
@@ -81,6 +82,12 @@ private:
 
 void tst_reports::init()
 {
+    HOTEL_ENGINE_INIT();
+    // The window, the page and the files are the same whatever the engine.
+    static const QByteArrayList engineFree{"oneInstanceOfEachReport", "showWithoutADatabase",
+                                           "previewKeyboard", "pdfKeepsTheText"};
+    if (HotelFixture::onPostgres() && engineFree.contains(QTest::currentTestFunction()))
+        QSKIP("not about the engine");
     f = std::make_unique<ReportFixture>();
     notes.clear();
     Notifier::setHandler([this](const QString &text, const QString &) { notes << text; });
