@@ -94,6 +94,11 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
+    // A whole number as read, null as 0. One too large for 64 bits (which
+    // one engine sums to without overflowing, and the other turns into a
+    // floating-point value on multiplying) is refused, never shown as
+    // another number.
+    qint64 whole(const QVariant &v) const;
     [[noreturn]] void fail(const QString &reason) const;
 
 private:
@@ -168,6 +173,17 @@ QSqlQuery Link::run(const QString &sql, const QVariantList &binds, bool forwardO
     if (!q.exec())
         fail(q.lastError().text());
     return q;
+}
+
+qint64 Link::whole(const QVariant &v) const
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok || v.typeId() == QMetaType::Double)
+        fail(QStringLiteral("the number %1 is too large for the report").arg(v.toString()));
+    return n;
 }
 
 class SqlRowSource final : public RowSource
@@ -253,7 +269,7 @@ void SqlRowSource::loadTotals()
     m_count = q.value(0).toLongLong();
     const QSqlRecord r = q.record();
     for (int i = 1; i < r.count(); ++i)
-        m_viewSums.insert(r.fieldName(i).toLower(), q.value(i).toLongLong());
+        m_viewSums.insert(r.fieldName(i).toLower(), m_link->whole(q.value(i)));
 }
 
 QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit) const
@@ -408,7 +424,7 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
     if (!q.next())
         m_link->fail(q.lastError().text());
     Total t;
-    t.sum = q.value(0).toLongLong();
+    t.sum = m_link->whole(q.value(0));
     t.count = q.value(1).toLongLong();
     t.money = m_command.money.contains(column, Qt::CaseInsensitive);
     m_totals.insert(key, t);
@@ -464,7 +480,7 @@ QVariant SqlRowSource::typed(const QString &column, const QVariant &raw) const
     if (raw.isNull())
         return QVariant();
     if (m_command.money.contains(column, Qt::CaseInsensitive))
-        return QVariant::fromValue(Currency::fromTenThousandths(raw.toLongLong()));
+        return QVariant::fromValue(Currency::fromTenThousandths(m_link->whole(raw)));
     if (m_command.dates.contains(column, Qt::CaseInsensitive))
         return m_link->dialect().decodeDate(raw);
     return raw;

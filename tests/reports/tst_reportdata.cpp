@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <limits>
 
 using namespace Report;
 using namespace Qt::StringLiterals;
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void unreadableServerLocations_data();
     void unreadableServerLocations();
     void theReportsConnectionWritesNothing();
+    void numbersTooLargeAreRefused();
     void deskWritesWhileAReportIsOpen();
     void rowsFoundByKeyAreRowsByPosition();
     void guestsOfAnEarlierDatabase();
@@ -242,6 +244,23 @@ void tst_reportdata::theReportsConnectionWritesNothing()
     QVERIFY(!q.exec(u"UPDATE Customers SET LastName = 'Changed'"_s));
     QVERIFY(!q.exec(u"CREATE TABLE Scribbles (x INTEGER)"_s));
     QCOMPARE(column(source->rows(0, 1).at(0), source->columns(), u"LastName"_s).toString(), u"Lee"_s);
+}
+
+// A sum beyond 64 bits fails on either engine, though one of them sums
+// without overflowing, rather than showing some other number.
+void tst_reportdata::numbersTooLargeAreRefused()
+{
+    ReportFixture f;
+    const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
+    f.addType(u"Palace"_s, half / 100 + 1, QString(), 1, 2);
+    f.addGuest(u"Ann"_s, u"Lee"_s, 0);
+    f.paidStay(QDate(2026, 3, 1), 3, 1);
+
+    auto rooms = DataEnvironment::open(u"Type_Grouping"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, rooms->total(Aggregate::Average, u"Price"_s, -1));
+    QVERIFY_THROWS_EXCEPTION(DbError, rooms->total(Aggregate::Sum, u"Price"_s, 0));
+    auto revenue = DataEnvironment::open(u"Revenue"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, revenue->rows(0, 10));
 }
 
 // An open report holds no lock between pages, so the desk's writes go on.
