@@ -26,6 +26,9 @@ BestSql::BestSql(const QString &path) : m_name(QUuid::createUuid().toString())
     db.setDatabaseName(path);
     if (!db.open())
         throw DbError(db.lastError().text());
+    // Commits as safe as the server's, so that the two compare statement
+    // for statement rather than by how often each waits for the disk.
+    run(QStringLiteral("PRAGMA synchronous = NORMAL"));
     m_stayCopies = value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Rentals_stay'")).toInt() > 0;
 }
 

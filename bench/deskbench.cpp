@@ -2,6 +2,7 @@
 // best hand-written SQL for the same answer, and checks the answers agree.
 #include "BestSql.h"
 #include "DbError.h"
+#include "DeskAction.h"
 #include "Rng.h"
 #include "Stopwatch.h"
 #include "cServ.h"
@@ -508,9 +509,15 @@ void Bench::writes()
             m_s->findGuest(QStringLiteral("CustNum = %1").arg(m_customers[size_t(i)]), false);
             const std::vector<qint16> r = rooms(i);
             w.start();
+            // As the reservation screen books: the stay on Enter, then its
+            // rooms as one desk action on Commit.
             const qint32 res = m_s->newRes(m_today.addDays(1100 + i), qint16(1 + i % 14));
-            for (qint16 room : r)
-                m_s->addRoom(room);
+            {
+                DeskAction action(*m_s);
+                for (qint16 room : r)
+                    m_s->addRoom(room);
+                action.commit();
+            }
             w.stop();
             m_booked.push_back(res);
             return booked(res);
@@ -544,17 +551,29 @@ void Bench::writes()
             m_booked.push_back(res);
             Currency rate;
             w.start();
+            // As the check-in screen does it: the stay found, its rooms
+            // assigned as one desk action, then the stay checked in as another.
             m_s->findRes(res);
-            for (qint16 r : m_s->resRooms()) {
-                if (m_s->RoomStatus(r) < 1)
+            {
+                DeskAction action(*m_s);
+                for (qint16 r : m_s->resRooms()) {
+                    m_s->setType(m_s->typeFromRoom(r));
+                    if (m_s->RoomStatus(r) > 0)
+                        throw DbError(QStringLiteral("Room %1 was not ready").arg(r));
                     m_s->changeAV(r, 1);
-                m_s->setType(m_s->typeFromRoom(r));
-                QString n, d;
-                Currency p;
-                m_s->typeInfo(n, d, p);
-                rate += p;
+                    QString n, d;
+                    Currency p;
+                    m_s->typeInfo(n, d, p);
+                    rate += p;
+                }
+                action.commit();
             }
-            m_s->resStatus(1);
+            {
+                DeskAction action(*m_s);
+                m_s->findRes(res);
+                m_s->resStatus(1);
+                action.commit();
+            }
             w.stop();
             const QString r = state(res, rate);
             restore(res);

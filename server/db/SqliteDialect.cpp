@@ -95,8 +95,12 @@ public:
     QStringList settle() const override
     {
         // Write-ahead logging: readers never wait for a writer, nor a writer
-        // for readers. The mode stays with the file.
-        return {QStringLiteral("PRAGMA journal_mode = WAL")};
+        // for readers. The mode stays with the file. With it, NORMAL syncs
+        // the log only at checkpoints: a power cut or system crash keeps the
+        // file sound and every action whole or absent, but may take back the
+        // last actions committed before it; a desk that is killed loses
+        // nothing. FULL would wait for the disk at every commit.
+        return {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL")};
     }
 
     QStringList beginWrite() const override
