@@ -1,9 +1,7 @@
 #include "cServ.h"
 
 #include "Connection.h"
-#include "Criterion.h"
 #include "DbError.h"
-#include "Schema.h"
 #include "TableCursor.h"
 
 
@@ -14,7 +12,7 @@ enum ChargeColumn { ChargeID = 0, Description = 1, ChargeDate = 2, Reserv = 3, A
 // Leaves the cursor on the charge, or on no row when there is none.
 bool positionOn(TableCursor &charges, qint32 id)
 {
-    return charges.findFirst(Criterion::equalNumber(Schema::charges(), ChargeID, id));
+    return charges.findKey(id);
 }
 
 } // namespace

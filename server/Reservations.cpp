@@ -1,7 +1,6 @@
 #include "cServ.h"
 
 #include "Connection.h"
-#include "Criterion.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "TableCursor.h"
@@ -78,7 +77,7 @@ void cServ::resLength(const qint16 &l)
 
 bool cServ::findRes(const qint32 &key)
 {
-    return m_reservations->findFirst(Criterion::equalNumber(Schema::reservations(), ResNumber, key), true);
+    return m_reservations->findKey(key, true);
 }
 
 void cServ::deleteRes()

@@ -1,6 +1,5 @@
 #include "cServ.h"
 
-#include "Criterion.h"
 #include "Schema.h"
 #include "TableCursor.h"
 
@@ -23,7 +22,7 @@ qint32 cServ::newType(const QString &n, const QString &details, const Currency &
 
 bool cServ::setType(const qint32 &tID)
 {
-    return m_roomTypes->findFirst(Criterion::equalNumber(Schema::roomTypes(), TypeID, tID), true);
+    return m_roomTypes->findKey(tID, true);
 }
 
 void cServ::typeInfo(QString &n, QString &d, Currency &p)

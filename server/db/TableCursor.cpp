@@ -170,6 +170,18 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
         binds << m_db.dialect().encodeText(c.likePrefix()) << pattern << afterBinds << pattern;
     }
 
+    return seekKeeping(sql, binds, keepPlaceWhenEmpty);
+}
+
+bool TableCursor::findKey(qint64 key, bool keepPlaceWhenEmpty)
+{
+    if (m_byKey.isEmpty())
+        m_byKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), m_table.name, m_table.key().name);
+    return seekKeeping(m_byKey, {key}, keepPlaceWhenEmpty);
+}
+
+bool TableCursor::seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty)
+{
     const State state = m_state;
     const QVariant rowKey = m_key;
     const QVariantList stored = m_stored, values = m_values;

@@ -51,6 +51,9 @@ public:
     // row throws, as moveNext() does.
     bool findFirst(const Criterion &criterion, bool keepPlaceWhenEmpty = false);
     bool findNext(const Criterion &criterion, bool keepPlaceWhenEmpty = false);
+    // findFirst() for the row whose key is `key`, the way the desk looks up
+    // one row again and again; its statement is written once.
+    bool findKey(qint64 key, bool keepPlaceWhenEmpty = false);
 
     // Stands on each row in turn, first to last, calling `row` there, in one
     // query; then past the last row. `row` reads fields and runs nothing.
@@ -118,6 +121,9 @@ private:
     void seekRow(const QString &sql, const QVariantList &binds);
     enum class From { First, Here, Next };
     bool findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpty);
+    // seekRow(), but a table found empty leaves the cursor where it stood
+    // when `keepPlaceWhenEmpty`; true when it stands on a row.
+    bool seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty);
     void load(const QVariantList &stored);
     QVariant encode(int pos, const QVariant &value) const;
     // A value of column `pos` as the engine takes it bound.
@@ -135,4 +141,5 @@ private:
     QVariantList m_stored;       // the row as read, as the engine holds it
     QVariantList m_values;       // with pending changes
     std::vector<bool> m_changed;
+    QString m_byKey; // findKey()'s statement, once written
 };
