@@ -1,3 +1,4 @@
+#include "Connection.h"
 #include "DbError.h"
 #include "HotelFixture.h"
 #include "OlderSchema.h"
@@ -66,7 +67,7 @@ class TestDatabase : public QObject
     {
         static const QSet<QByteArray> fileOnly{"newLocationGetsPrivateHotelDatabase", "existingDatabaseKeepsItsRows",
                                                "badLocationsFailNamingTheLocation", "storedValuesReadPlainly",
-                                               "readersNeverWaitForAWriter",
+                                               "readersNeverWaitForAWriter", "logIsSyncedAtCheckpointsOnly",
                                                "newDatabaseIsPrivateAndWholeFromTheFirstMoment",
                                                "interruptedCreationThenNormalStart", "heldLockIsReportedAsBusy",
                                                "writeTimedOutOnALockIsReportedAsBusy", "upgradesAnOlderFile"};
@@ -477,6 +478,17 @@ private Q_SLOTS:
         // The reader keeps the picture it began with.
         QCOMPARE(reader.value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toInt(), 0);
         reader.exec(QStringLiteral("COMMIT"));
+    }
+
+    void logIsSyncedAtCheckpointsOnly()
+    {
+        // A desk's connection: OFF could leave a damaged file after a power
+        // cut, FULL waits for the disk at every commit.
+        HotelFixture f;
+        auto s = f.open();
+        Connection desk(f.path());
+        QCOMPARE(desk.select(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
+        QCOMPARE(desk.select(QStringLiteral("PRAGMA synchronous")).at(0, 0).toInt(), 1); // NORMAL
     }
 
     void postgresLocations_data()
