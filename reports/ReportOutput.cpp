@@ -5,11 +5,15 @@
 #include <QDate>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <stdexcept>
 
 namespace Report {
@@ -37,10 +41,11 @@ void paintPages(Layout &layout, QPainter &painter, int from, int to,
     if (to <= 0 || to > layout.pageCount())
         to = layout.pageCount();
     Pass pass(layout.source());
+    PagePainter pages(layout.definition().fontFamily);
     for (int n = std::max(from, 1); n <= to; ++n) {
         if (!nextPage(n == std::max(from, 1)))
             throw std::runtime_error("a new page could not be started");
-        paintPage(painter, layout.page(n), layout.definition().fontFamily);
+        pages.paint(painter, layout.page(n));
         if (progress && !progress(n))
             break;
     }
@@ -63,26 +68,74 @@ QString csvField(const QVariant &v)
 
 } // namespace
 
-void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
+PagePainter::PagePainter(QString fontFamily) : m_family(std::move(fontFamily)) {}
+
+PagePainter::~PagePainter() = default;
+
+PagePainter::Face &PagePainter::face(qreal pt)
+{
+    for (const auto &f : m_faces)
+        if (f->pt == pt)
+            return *f;
+    m_faces.push_back(std::make_unique<Face>(pt, fontFor(m_family, pt)));
+    return *m_faces.back();
+}
+
+const PagePainter::Shaped &PagePainter::shaped(Face &face, const QString &text)
+{
+    // Names, towns and provinces recur from page to page: each is shaped
+    // once, not on every page it appears on.
+    if (const Shaped *known = face.shaped.object(text))
+        return *known;
+    QTextLayout layout(text, face.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    auto *s = new Shaped;
+    s->width = line.horizontalAdvance();
+    const QPointF toBaseline(0, line.ascent());
+    for (QGlyphRun run : layout.glyphRuns()) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &p : positions)
+            p -= toBaseline;
+        run.setPositions(positions);
+        s->runs.push_back(std::move(run));
+    }
+    face.shaped.insert(text, s);
+    return *face.shaped.object(text);
+}
+
+void PagePainter::paint(QPainter &painter, const Page &page)
 {
     painter.save();
     painter.setPen(QPen(Qt::black, UnitsPerInch / 72.0));
-    // A page uses a few sizes of one face: make each font once.
-    struct Face
+    // The glyphs of one font on a page go out as one run: one text object
+    // in a PDF instead of one for every value.
+    struct Batch
     {
-        QFont font;
-        QFontMetricsF metrics;
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
     };
-    std::vector<std::pair<qreal, Face>> faces;
-    const auto faceFor = [&](qreal pt) -> const Face & {
-        for (const auto &f : faces)
-            if (f.first == pt)
-                return f.second;
-        const QFont font = fontFor(fontFamily, pt);
-        faces.push_back({pt, Face{font, QFontMetricsF(font)}});
-        return faces.back().second;
+    std::vector<Batch> batches;
+    const auto collect = [&](const Shaped &s, QPointF baseline) {
+        for (const QGlyphRun &run : s.runs) {
+            const QRawFont font = run.rawFont();
+            auto b = std::find_if(batches.begin(), batches.end(), [&](const Batch &x) { return x.font == font; });
+            if (b == batches.end())
+                b = batches.insert(batches.end(), Batch{font, {}, {}});
+            b->glyphs += run.glyphIndexes();
+            for (const QPointF &p : run.positions())
+                b->positions.push_back(p + baseline);
+        }
     };
-    qreal current = -1;
+    const auto draw = [&](const Shaped &s, QPointF baseline) {
+        for (const QGlyphRun &run : s.runs)
+            painter.drawGlyphRun(baseline, run);
+    };
     for (const PageItem &item : page.items) {
         const QRectF r = units(item.place);
         if (item.kind == ControlKind::Line) {
@@ -91,36 +144,42 @@ void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
         }
         if (item.text.isEmpty())
             continue;
-        const Face &face = faceFor(item.fontSize);
-        if (current != item.fontSize) {
-            painter.setFont(face.font);
-            current = item.fontSize;
-        }
-        // Never cut through a line of type a little taller than its box.
-        QRectF line = r;
-        line.setHeight(std::max(r.height(), face.metrics.height()));
+        Face &f = face(item.fontSize);
         if (item.wraps) {
+            painter.setFont(f.font);
             painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+            continue;
+        }
+        const Shaped &s = shaped(f, item.text);
+        const QPointF baseline(r.left(), r.top() + f.metrics.ascent());
+        // A caption is fixed text that fits its column: a few points more
+        // than its box must not cut it short. A value too long for its box
+        // is cut at the box's width, so it never runs into the next column.
+        if (item.kind != ControlKind::Label && s.width > r.width()) {
+            // Never cut through a line of type a little taller than its box.
+            QRectF line = r;
+            line.setHeight(std::max(r.height(), f.metrics.height()));
+            painter.save();
+            painter.setClipRect(line);
+            draw(s, baseline);
+            painter.restore();
         } else {
-            // One line from its baseline: the quick way to draw text.
-            const QPointF baseline(r.left(), r.top() + face.metrics.ascent());
-            // A caption is fixed text that fits its column: a few points
-            // more than its box must not cut it short. A value too long for
-            // its box is cut at the box's width, so it never runs into the
-            // next column.
-            const bool cut = item.kind != ControlKind::Label
-                             && item.text.size() * face.metrics.maxWidth() > r.width()
-                             && face.metrics.horizontalAdvance(item.text) > r.width();
-            if (cut) {
-                painter.save();
-                painter.setClipRect(line);
-            }
-            painter.drawText(baseline, item.text);
-            if (cut)
-                painter.restore();
+            collect(s, baseline);
         }
     }
+    for (const Batch &b : batches) {
+        QGlyphRun run;
+        run.setRawFont(b.font);
+        run.setGlyphIndexes(b.glyphs);
+        run.setPositions(b.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
     painter.restore();
+}
+
+void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
+{
+    PagePainter(fontFamily).paint(painter, page);
 }
 
 void exportPdf(Layout &layout, const QString &fileName, int from, int to, const Progress &progress)

@@ -3,8 +3,14 @@
 #include "ReportLayout.h"
 #include "quillon_export.h"
 
+#include <QCache>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -17,6 +23,41 @@ constexpr qreal UnitsPerInch = 720;
 // Draws a page on a painter whose coordinates are UnitsPerInch to the inch
 // from the paper's top left corner. Text is drawn as text, so a PDF keeps it.
 QUILLON_EXPORT void paintPage(QPainter &painter, const Page &page, const QString &fontFamily);
+
+// Draws page after page in one face, keeping its fonts and the shapes of
+// the texts it has drawn, so that a long run of pages is not slowed by
+// making them again for every page.
+class QUILLON_EXPORT PagePainter
+{
+public:
+    explicit PagePainter(QString fontFamily);
+    ~PagePainter();
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    // As paintPage.
+    void paint(QPainter &painter, const Page &page);
+
+private:
+    struct Shaped
+    {
+        QList<QGlyphRun> runs; // positions from the start of the baseline
+        qreal width = 0;
+    };
+    struct Face
+    {
+        Face(qreal size, const QFont &f) : pt(size), font(f), metrics(f), shaped(8192) {}
+        qreal pt;
+        QFont font;
+        QFontMetricsF metrics;
+        QCache<QString, Shaped> shaped;
+    };
+    Face &face(qreal pt);
+    const Shaped &shaped(Face &face, const QString &text);
+
+    QString m_family;
+    std::vector<std::unique_ptr<Face>> m_faces;
+};
 
 // Called after each page; returning false stops the output.
 using Progress = std::function<bool(int page)>;
