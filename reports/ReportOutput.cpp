@@ -14,7 +14,11 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace Report {
 
@@ -190,12 +194,73 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
     writer.setResolution(int(UnitsPerInch));
     writer.setTitle(layout.definition().name);
     writer.setCreator(QStringLiteral("Brevanne front desk"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error(QStringLiteral("%1 cannot be written").arg(fileName).toStdString());
-    paintPages(layout, painter, from, to,
-               [&](bool first) { return first || writer.newPage(); }, progress);
-    if (!painter.end())
+    if (to <= 0 || to > layout.pageCount())
+        to = layout.pageCount();
+    from = std::max(from, 1);
+
+    // Pages are read and laid out here while the ones before are drawn on
+    // a thread of their own: the rows stay with the connection that reads
+    // them, and the drawing (with the PDF's compression) waits for no read.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Page> queue;
+    bool finished = false, broken = false;
+    std::thread drawer([&] {
+        QPainter painter;
+        bool ok = painter.begin(&writer);
+        PagePainter pages(layout.definition().fontFamily);
+        for (bool first = true; ok; first = false) {
+            Page page;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return !queue.empty() || finished; });
+                if (queue.empty())
+                    break;
+                page = std::move(queue.front());
+                queue.pop_front();
+            }
+            changed.notify_all();
+            ok = first || writer.newPage();
+            if (ok)
+                pages.paint(painter, page);
+        }
+        if (painter.isActive())
+            ok = painter.end() && ok;
+        const std::lock_guard<std::mutex> held(lock);
+        broken = !ok;
+        finished = true;
+        changed.notify_all();
+    });
+    const auto stop = [&] {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            finished = true;
+        }
+        changed.notify_all();
+        drawer.join();
+    };
+    try {
+        Pass pass(layout.source());
+        constexpr size_t Ahead = 8;
+        for (int n = from; n <= to; ++n) {
+            Page page = layout.page(n);
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return queue.size() < Ahead || finished; });
+                if (finished)
+                    break;
+                queue.push_back(std::move(page));
+            }
+            changed.notify_all();
+            if (progress && !progress(n))
+                break;
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    if (broken)
         throw std::runtime_error(QStringLiteral("%1 cannot be written").arg(fileName).toStdString());
 }
 
