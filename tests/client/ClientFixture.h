@@ -11,6 +11,7 @@
 #include "frmSearch.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -226,6 +227,28 @@ inline frmOut *openOut() { return openFromMenu<frmOut>("cmdOut"); }
     big.setPointSizeF(normal.pointSizeF() * scale);
     QApplication::setFont(big);
     return qScopeGuard([normal] { QApplication::setFont(normal); });
+}
+
+// The first two of `parts` that overlap, as "a overlaps b"; empty when none do.
+inline QString firstOverlap(const QList<QWidget *> &parts)
+{
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            if (parts[i]->geometry().intersects(parts[j]->geometry()))
+                return parts[i]->objectName() + QStringLiteral(" overlaps ") + parts[j]->objectName();
+    return {};
+}
+
+// A picture of `w` as NAME.png, or NAME-large.png above the normal font, in
+// $OSTREL_SCREENSHOTS for a person to look at; true when none is wanted.
+inline bool saveScreenshot(QWidget *w, const QString &name, qreal scale)
+{
+    const QString dir = qEnvironmentVariable("OSTREL_SCREENSHOTS");
+    if (dir.isEmpty())
+        return true;
+    QDir().mkpath(dir);
+    return w->grab().save(QDir(dir).filePath(name + (scale > 1 ? QStringLiteral("-large") : QString())
+                                             + QStringLiteral(".png")));
 }
 
 inline QString accessibleName(QWidget *w)

@@ -178,11 +178,7 @@ void tst_reportsmenu::largerFont()
         for (QPushButton *o : buttons)
             QVERIFY(o == b || !o->geometry().intersects(b->geometry()));
     }
-    const QString dir = qEnvironmentVariable("OSTREL_SCREENSHOTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        QVERIFY(menu->grab().save(QDir(dir).filePath(scale > 1 ? u"frmReports-large.png"_s : u"frmReports.png"_s)));
-    }
+    QVERIFY(saveScreenshot(menu, u"frmReports"_s, scale));
 }
 
 OSTREL_TEST_MAIN(tst_reportsmenu)

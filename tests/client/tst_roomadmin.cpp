@@ -592,17 +592,10 @@ void tst_roomadmin::layoutSurvivesALargerFont()
                  qPrintable(u"%1 is squeezed: %2x%3 for %4x%5"_s.arg(what).arg(r.width()).arg(r.height())
                                 .arg(need.width()).arg(need.height())));
     }
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        for (qsizetype j = i + 1; j < parts.size(); ++j)
-            QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
-                     qPrintable(parts[i]->objectName() + u" overlaps "_s + parts[j]->objectName()));
+    const QString overlap = firstOverlap(parts);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 
-    const QString dir = qEnvironmentVariable("OSTREL_SCREENSHOTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        QVERIFY(s->grab().save(QDir(dir).filePath(
-            u"frmRoomAdmin-%1%2.png"_s.arg(tab).arg(scale > 1 ? u"-large"_s : QString()))));
-    }
+    QVERIFY(saveScreenshot(s, u"frmRoomAdmin-%1"_s.arg(tab), scale));
 }
 
 OSTREL_TEST_MAIN(tst_roomadmin)

@@ -510,17 +510,10 @@ void tst_shell::layoutSurvivesALargerFont()
         QVERIFY2(r.width() >= need.width() && r.height() >= need.height(),
                  qPrintable(u"%1 (%2) is squeezed"_s.arg(w->objectName(), QLatin1String(w->metaObject()->className()))));
     }
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        for (qsizetype j = i + 1; j < parts.size(); ++j)
-            QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
-                     qPrintable(parts[i]->objectName() + u" overlaps "_s + parts[j]->objectName()));
+    const QString overlap = firstOverlap(parts);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 
-    const QString dir = qEnvironmentVariable("OSTREL_SCREENSHOTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        QVERIFY(s->grab().save(QDir(dir).filePath(
-            screen + (scale > 1 ? u"-large"_s : QString()) + u".png"_s)));
-    }
+    QVERIFY(saveScreenshot(s, screen, scale));
 }
 
 OSTREL_TEST_MAIN(tst_shell)
