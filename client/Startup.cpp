@@ -30,10 +30,7 @@ bool hotelHasNoRooms()
     if (!QFileInfo::exists(location))
         return true;
     try {
-        const Backups::Report contents = Backups::contents(location);
-        for (const auto &[table, rows] : contents.counts)
-            if (table == u"RoomTypes"_s)
-                return rows == 0;
+        return Backups::hasNoRoomType(location);
     } catch (const DbError &) {
         // Not readable: no hint. Opening the database tells the clerk why.
     }

@@ -313,25 +313,51 @@ Backups::Report Backups::check(const QString &file)
     return read(file, true);
 }
 
-Backups::Report Backups::contents(const QString &file)
+namespace {
+
+void requireFile(const QString &file)
 {
-    return read(file, false);
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("Cannot read %1: there is no file there").arg(file));
+}
+
+bool hasHotelSchema(const QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SchemaVersion'"))
+        .next();
+}
+
+DbError unreadable(const QString &file, const DbError &e)
+{
+    return DbError(QStringLiteral("Cannot read %1 as a database: %2").arg(file, e.message()));
+}
+
+} // namespace
+
+bool Backups::hasNoRoomType(const QString &file)
+{
+    requireFile(file);
+    const FileConnection c(file, true);
+    try {
+        return hasHotelSchema(c.db())
+            && !run(c.db(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Schema::roomTypes().name)).next();
+    } catch (const DbError &e) {
+        throw unreadable(file, e);
+    }
 }
 
 Backups::Report Backups::read(const QString &file, bool integrity)
 {
-    if (!QFileInfo(file).isFile())
-        throw DbError(QStringLiteral("Cannot read %1: there is no file there").arg(file));
+    requireFile(file);
     const FileConnection c(file, true);
     Report r;
     bool hasSchema = false;
     try {
         if (integrity)
             r.problems = integrityProblems(c.db());
-        hasSchema = run(c.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                               "AND name = 'SchemaVersion'")).next();
+        hasSchema = hasHotelSchema(c.db());
     } catch (const DbError &e) {
-        throw DbError(QStringLiteral("Cannot read %1 as a database: %2").arg(file, e.message()));
+        throw unreadable(file, e);
     }
     if (!hasSchema)
         return r;

@@ -70,9 +70,11 @@ public:
     // Reads `file` without changing it. Throws when it cannot be read as a
     // database at all.
     static Report check(const QString &file);
-    // The same without the integrity check, which reads every page: quick
-    // enough for each start of the program.
-    static Report contents(const QString &file);
+    // Whether `file` holds a hotel that has no room type yet (false for a
+    // file without the hotel schema). Reads at most one row, so it is quick
+    // enough for each start of the program however large the hotel. Throws
+    // as check() does.
+    static bool hasNoRoomType(const QString &file);
 
 private:
     static Report read(const QString &file, bool integrity);
