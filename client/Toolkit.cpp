@@ -1,5 +1,7 @@
 #include "Toolkit.h"
 
+#include "DeskResult.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLocale>
@@ -227,7 +229,7 @@ std::optional<Currency> toCurrency(const QString &text)
 
 QString dateText(const QDate &d)
 {
-    return d.toString(u"M/d/yyyy"_s);
+    return Desk::dateText(d);
 }
 
 QString currencyText(const Currency &c)

@@ -1,11 +1,11 @@
 #include "frmCheckin.h"
 
+#include "Checkin.h"
 #include "ChoiceList.h"
-#include "DeskAction.h"
+#include "Cust.h"
 #include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
-#include "cServ.h"
 #include "frmMain.h"
 #include "frmSearch.h"
 
@@ -19,7 +19,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -175,145 +174,34 @@ void frmCheckin::assignRooms()
     // Emptied first, so that a stay refused below is not shown beside the
     // rooms and rate of the one shown before it.
     lstRooms->clear();
-    cServ &server = Module1::server();
-    // Checking in again would take the guest's own occupied rooms for
-    // unready ones and move the stay.
-    if (const qint16 status = server.resStatus(); status != 0) {
-        lblRate->clear();
-        const QString number = txtReservNo->text();
-        Toolkit::msgBox(status == 1   ? u"Reservation %1 is already checked in."_s.arg(number)
-                        : status == 2 ? u"Reservation %1 is already paid."_s.arg(number)
-                                      : u"Reservation %1 cannot be checked in (status %2)."_s.arg(number).arg(status),
-                        Toolkit::Exclamation, windowTitle());
-        return;
-    }
     const auto d1 = typedDate(txtADate, u"Arrival Date"_s);
     const auto d2 = d1 ? typedDate(txtEDate, u"Tentative Check-Out Date"_s) : std::nullopt;
     if (!d2) {
         lblRate->clear();
         return;
     }
-
-    Currency rate;
-    std::vector<qint16> assigned;
-    QString unassigned; // why a room could not be assigned
-    {
-        // One action: no other desk takes a room between this one finding it
-        // free and taking it, and a desk cut off midway leaves the rooms and
-        // the exchanges as they were.
-        DeskAction action(server);
-        for (qint16 r : server.resRooms()) {
-            const qint32 t = server.typeFromRoom(r);
-            // A room that is gone, or whose type is, has neither a price nor
-            // rooms like it to take its place.
-            if (!server.setType(t)) {
-                unassigned = (t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
-                             + u", so it could not be assigned. Please see manager."_s;
-                break;
-            }
-            if (server.RoomStatus(r) > 0) {
-                bool taken = false;
-                for (const qint16 f : server.AvailableRooms(*d1, *d2)) {
-                    if (f != -999 && server.RoomStatus(f) <= 0) {
-                        server.switchRoom(r, f);
-                        r = f;
-                        taken = true;
-                        break;
-                    }
-                }
-                if (!taken) {
-                    const auto x = houseSolution(r, t, *d1, *d2);
-                    if (!x) {
-                        unassigned = u"Room could not be assigned. Please see manager."_s;
-                        break;
-                    }
-                    r = *x;
-                }
-            }
-            assigned.push_back(r);
-            server.changeAV(r, 1);
-            QString name, details;
-            Currency price;
-            server.typeInfo(name, details, price);
-            rate += price;
-        }
-        // The rooms handled before one that cannot be assigned keep what was
-        // done to them.
-        action.commit();
+    const Desk::Assignment assigned = Desk::assignRooms(Module1::server(), m_reservation, *d1, *d2);
+    if (!assigned.ok() && !assigned.unassigned) {
+        lblRate->clear();
+        Toolkit::msgBox(assigned.problem, Toolkit::Exclamation, windowTitle());
+        return;
     }
-    for (const qint16 r : assigned)
+    for (const qint16 r : assigned.rooms)
         lstRooms->addItem(QString::number(r));
-    if (!unassigned.isEmpty()) {
-        Toolkit::msgBox(unassigned, Toolkit::Exclamation, u"No house solution"_s);
+    if (!assigned.ok()) {
+        Toolkit::msgBox(assigned.problem, Toolkit::Exclamation, u"No house solution"_s);
         cmdSubmit->setEnabled(true);
         return;
     }
-    lblRate->setText(Toolkit::currencyText(rate));
+    lblRate->setText(Toolkit::currencyText(assigned.rate));
     cmdSubmit->setEnabled(true);
-}
-
-std::optional<qint16> frmCheckin::houseSolution(qint16 r, qint32 t, const QDate &d1, const QDate &d2)
-{
-    cServ &server = Module1::server();
-    // A room the guest holds already is no solution: taking it would leave
-    // one of their own rooms unassigned.
-    const std::vector<qint16> own = server.resRooms();
-    for (const auto &room : server.roomDetails()) {
-        const qint16 x = room[0];
-        if (room[1] != t || room[2] > 0 || std::find(own.begin(), own.end(), x) != own.end())
-            continue;
-        if (exchange(r, x, d1, d2))
-            return x;
-    }
-    return std::nullopt;
-}
-
-// The guest takes x; every other reservation holding x during the stay gets
-// r in its place. Undone, and false, when r is not free for one of them.
-bool frmCheckin::exchange(qint16 r, qint16 x, const QDate &d1, const QDate &d2)
-{
-    cServ &server = Module1::server();
-    server.switchRoom(r, x);
-    std::vector<qint32> given;
-    bool clash = false;
-    for (qint32 holder; !clash && (holder = server.resForStay(x, d1, d2)) != -999;) {
-        server.findRes(holder);
-        const QDate begins = server.resDate();
-        clash = server.resForStay(r, begins, begins.addDays(server.resLength())) != -999;
-        if (!clash) {
-            server.switchRoom(x, r);
-            given.push_back(holder);
-        }
-        server.findRes(m_reservation);
-    }
-    if (!clash)
-        return true;
-    for (const qint32 holder : given) {
-        server.findRes(holder);
-        server.switchRoom(r, x);
-    }
-    server.findRes(m_reservation);
-    server.switchRoom(x, r);
-    return false;
 }
 
 void frmCheckin::cmdSubmit_Click()
 {
-    cServ &server = Module1::server();
-    bool found = false;
-    {
-        // The exchanges move the current reservation; check in this guest's,
-        // as it stands now.
-        DeskAction action(server);
-        found = server.findRes(m_reservation);
-        if (found) {
-            server.resStatus(1);
-            action.commit();
-        }
-    }
-    if (!found) {
-        Toolkit::msgBox(u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(m_reservation),
-                        Toolkit::Exclamation, windowTitle());
+    const Desk::Result done = Desk::checkIn(Module1::server(), m_reservation);
+    if (!done.ok()) {
+        Toolkit::msgBox(done.problem, Toolkit::Exclamation, windowTitle());
         return;
     }
     Toolkit::msgBox(u"Checked in. Please have a pleasant stay."_s, Toolkit::Information, u"Thank you"_s);

@@ -34,10 +34,6 @@ private:
     void cmdSubmit_Click();
     void cmdSearch_Click();
     void assignRooms();
-    // A ready room of type t for reserved room r from another reservation,
-    // which gets r in exchange; none when no exchange is safe.
-    std::optional<qint16> houseSolution(qint16 r, qint32 t, const QDate &d1, const QDate &d2);
-    bool exchange(qint16 r, qint16 x, const QDate &d1, const QDate &d2);
     std::optional<QDate> typedDate(QLineEdit *box, const QString &caption);
 
     QLineEdit *txtReservNo;

@@ -1,6 +1,6 @@
 #include "frmGuest.h"
 
-#include "DeskAction.h"
+#include "Customers.h"
 #include "Limits.h"
 #include "Module1.h"
 #include "Toolkit.h"
@@ -206,16 +206,7 @@ void frmGuest::showCust(const Cust &c)
 void frmGuest::cmdAdd_Click()
 {
     const Cust c = custFromScreen();
-    cServ &server = Module1::server();
-    // One action: details the database refuses, or a crash, leave no empty
-    // customer behind, and the current customer stays the one before.
-    qint32 number = 0;
-    {
-        DeskAction action(server);
-        number = server.newGuest();
-        server.cRecord(c);
-        action.commit();
-    }
+    const qint32 number = Desk::addCustomer(Module1::server(), c).number;
     lblCustNum->setText(QString::number(number));
     Toolkit::msgBox(u"Guest added as guest number "_s + QString::number(number),
                     Toolkit::Information, u"Guest added"_s);

@@ -1,7 +1,8 @@
 #include "frmOut.h"
 
-#include "DeskAction.h"
+#include "Bill.h"
 #include "Module1.h"
+#include "Payment.h"
 #include "TwipLayout.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -13,21 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <algorithm>
-#include <stdexcept>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString checkOutError = u"Check-out error."_s;
-
-struct BillLine
-{
-    QString description;
-    std::optional<Currency> amount; // none: it could not be priced
-};
 
 } // namespace
 
@@ -178,64 +170,14 @@ void frmOut::Command2_Click()
 
 void frmOut::showBill(qint32 reservation, const QDate &departure)
 {
-    cServ &server = Module1::server();
-    const QDate arrival = server.resDate();
-    if (server.resStatus() != 1) {
-        Toolkit::msgBox(u"There seems to be a problem. Those rooms or that \r\n"
-                        u"reservation were not checked in."_s,
-                        Toolkit::Exclamation, checkOutError);
+    const Desk::Bill bill = Desk::bill(Module1::server(), reservation, departure);
+    // A refused bill leaves the screen as it was.
+    if (bill.lines.empty() && !bill.ok()) {
+        Toolkit::msgBox(bill.problem, Toolkit::Exclamation, checkOutError);
         return;
     }
-    const qint64 days = arrival.daysTo(departure);
-    if (days > 32767) {
-        Toolkit::msgBox(u"The Date is more than 32767 nights after the arrival on %1."_s.arg(
-                            Toolkit::dateText(arrival)),
-                        Toolkit::Exclamation, checkOutError);
-        return;
-    }
-    const qint16 nights = qint16(std::max<qint64>(days, 1));
-
-    // Priced in full before anything is shown, so that a bill too large to
-    // compute exactly leaves the screen as it was.
-    std::vector<BillLine> lines;
-    QStringList unpriced;
-    Currency total;
-    try {
-        for (const qint16 room : server.resRooms()) {
-            BillLine line{u"Room "_s + QString::number(room), std::nullopt};
-            if (server.setType(server.typeFromRoom(room))) {
-                QString name, details;
-                Currency price;
-                server.typeInfo(name, details, price);
-                line.amount = price * nights;
-                total += *line.amount;
-            } else {
-                unpriced << u"room %1 has no room type, so no price"_s.arg(room);
-            }
-            lines.push_back(line);
-        }
-        QString description;
-        for (const qint32 id : server.getCharges()) {
-            bool found = true;
-            QDate when = QDate::currentDate();
-            Currency amount;
-            server.cInfo(id, found, description, when, amount);
-            if (found) {
-                lines.push_back({description, amount});
-                total += amount;
-            } else {
-                lines.push_back({u"Charge %1"_s.arg(id), std::nullopt});
-                unpriced << u"charge %1 no longer exists"_s.arg(id);
-            }
-        }
-    } catch (const std::overflow_error &) {
-        Toolkit::msgBox(u"This bill is too large to be computed exactly.\r\nPlease consult manager."_s,
-                        Toolkit::Exclamation, checkOutError);
-        return;
-    }
-
     fg1->setRowCount(0);
-    for (const BillLine &line : lines) {
+    for (const Desk::BillLine &line : bill.lines) {
         const int row = fg1->rowCount();
         fg1->insertRow(row);
         fg1->setItem(row, 0, new QTableWidgetItem(line.description));
@@ -243,17 +185,15 @@ void frmOut::showBill(qint32 reservation, const QDate &departure)
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         fg1->setItem(row, 1, amount);
     }
-    if (!unpriced.isEmpty()) {
+    if (!bill.ok()) {
         // A bill short of a line must not be taken as the whole bill.
         lblTotal->clear();
         cmdPaid->setEnabled(false);
         m_billRes = 0;
-        Toolkit::msgBox(u"This bill is not complete: "_s + unpriced.join(u"; "_s)
-                            + u".\r\nPlease consult manager."_s,
-                        Toolkit::Exclamation, checkOutError);
+        Toolkit::msgBox(bill.problem, Toolkit::Exclamation, checkOutError);
         return;
     }
-    lblTotal->setText(Toolkit::currencyText(total));
+    lblTotal->setText(Toolkit::currencyText(bill.total));
     m_billRes = reservation;
     cmdPaid->setEnabled(true);
 }
@@ -264,20 +204,9 @@ void frmOut::cmdPaid_Click()
                         Toolkit::YesNo | Toolkit::Question, u"Pay check"_s)
         != Toolkit::Yes)
         return;
-    cServ &server = Module1::server();
-    bool found = false;
-    {
-        // One action: the reservation as it stands now is the one marked paid.
-        DeskAction action(server);
-        found = server.findRes(m_billRes);
-        if (found) {
-            server.resStatus(2);
-            action.commit();
-        }
-    }
-    if (!found) {
-        Toolkit::msgBox(u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(m_billRes),
-                        Toolkit::Exclamation, checkOutError);
+    const Desk::Result paid = Desk::pay(Module1::server(), m_billRes);
+    if (!paid.ok()) {
+        Toolkit::msgBox(paid.problem, Toolkit::Exclamation, checkOutError);
         return;
     }
     Screen<frmOut>::unload();

@@ -1,7 +1,7 @@
 #include "frmReserv.h"
 
+#include "Booking.h"
 #include "ChoiceList.h"
-#include "DeskAction.h"
 #include "Module1.h"
 #include "TabColumns.h"
 #include "Toolkit.h"
@@ -181,8 +181,8 @@ void frmReserv::cmdEnter_Click()
     }
     m_arrival = *Toolkit::toDate(txtDate->text());
     m_nights = static_cast<qint16>(*nights);
-    const qint32 number = Module1::server().newRes(m_arrival, m_nights);
-    lblResNum->setText(QString::number(number));
+    m_reservation = Module1::server().newRes(m_arrival, m_nights);
+    lblResNum->setText(QString::number(m_reservation));
     setStarted(true);
     resStarted = true;
 }
@@ -225,36 +225,18 @@ void frmReserv::lstRooms_DblClick()
 
 void frmReserv::cmdCommit_Click()
 {
-    cServ &server = Module1::server();
-    const QDate d1 = m_arrival;
-    const QDate d2 = d1.addDays(m_nights);
-    // One action: another desk cannot take a room between the search and
-    // the booking, and a commit that stops books nothing, so the next one
-    // starts from no rooms.
-    QString unmet;
-    {
-        DeskAction action(server);
-        const int entries = lstRooms->count();
-        for (int i = 0; i < entries && unmet.isEmpty(); ++i) {
-            const QString entry = lstRooms->item(i)->text();
-            server.setType(Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0));
-            const std::vector<qint16> rooms = server.AvailableRooms(d1, d2);
-            // Add let only whole numbers from 1 to 32767 into the list.
-            const auto wanted = static_cast<qint16>(
-                Toolkit::toWholeNumber(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0));
-            const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
-            if (available < wanted) {
-                unmet = entry;
-                break;
-            }
-            for (qint16 k = 0; k < wanted; ++k)
-                server.addRoom(rooms[std::size_t(k)]);
-        }
-        if (unmet.isEmpty())
-            action.commit();
+    std::vector<Desk::RoomRequest> requests;
+    for (int i = 0; i < lstRooms->count(); ++i) {
+        const QString entry = lstRooms->item(i)->text();
+        // Add let only whole numbers from 1 to 32767 into the list.
+        requests.push_back({Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0),
+                            static_cast<qint16>(Toolkit::toWholeNumber(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0)),
+                            entry});
     }
-    if (!unmet.isEmpty()) {
-        Toolkit::msgBox(u"Cannot allocate "_s + unmet + u"\nPlease see manager."_s);
+    const Desk::BookingResult booked =
+        Desk::bookRooms(Module1::server(), m_reservation, m_arrival, m_nights, requests);
+    if (!booked.ok()) {
+        Toolkit::msgBox(booked.problem);
         return;
     }
 

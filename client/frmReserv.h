@@ -52,5 +52,6 @@ private:
     // The stay as Enter gave it to the server, so that commit books exactly
     // that period.
     QDate m_arrival;
+    qint32 m_reservation = 0;
     qint16 m_nights = 0;
 };

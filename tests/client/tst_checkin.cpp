@@ -40,8 +40,7 @@ private Q_SLOTS:
     void houseSolution_data();
     void houseSolution();
     void noHouseSolutionKeepsTheRate();
-    void roomOrTypeGone_data();
-    void roomOrTypeGone();
+    void roomTypeGone();
     void refusesAStayNotBooked_data();
     void refusesAStayNotBooked();
     void assignsOncePerHandOver();
@@ -144,6 +143,8 @@ void tst_checkin::dirtyRoomTakesAFreeCleanOne()
     QVERIFY(ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
 }
 
+// The exchanges themselves are the desk layer's (tests/desk); this is the
+// screen's wiring of one.
 void tst_checkin::houseSolution_data()
 {
     // The guest's stay is the first; room 301 is dirty, 302 clean, 303 off
@@ -154,17 +155,6 @@ void tst_checkin::houseSolution_data()
 
     QTest::newRow("checked-in holder") << std::vector<Stay>{{0, 3, 0, {301}}, {0, 3, 1, {302}}}
                                        << QStringList{u"302"_s, u"301"_s} << true;
-    QTest::newRow("holder not yet checked in") << std::vector<Stay>{{0, 3, 0, {301}}, {1, 4, 0, {302}}}
-                                               << QStringList{u"302"_s, u"301"_s} << true;
-    QTest::newRow("two holders in turn")
-        << std::vector<Stay>{{0, 4, 0, {301}}, {0, 1, 0, {302}}, {2, 3, 1, {302}}}
-        << QStringList{u"302"_s, u"301"_s, u"301"_s} << true;
-    QTest::newRow("the guest's own ready room") << std::vector<Stay>{{0, 3, 0, {301, 302}}}
-                                                << QStringList{u"301,302"_s} << false;
-    // The holder stays on after the guest leaves, when 301 is booked again.
-    QTest::newRow("exchange that would double-book")
-        << std::vector<Stay>{{0, 3, 0, {301}}, {0, 5, 0, {302}}, {3, 2, 0, {301}}}
-        << QStringList{u"301"_s, u"302"_s, u"301"_s} << false;
 }
 
 void tst_checkin::houseSolution()
@@ -219,44 +209,25 @@ void tst_checkin::noHouseSolutionKeepsTheRate()
     QCOMPARE(ctl<QLineEdit>(c, "txtReservNo")->text(), QString::number(second));
 }
 
-void tst_checkin::roomOrTypeGone_data()
-{
-    QTest::addColumn<bool>("roomGone"); // else its type
-    QTest::addColumn<qint16>("availability");
-    QTest::addColumn<QString>("message");
-    const QString noType = u"Room 401 has no room type, so it could not be assigned. Please see manager."_s;
-    QTest::newRow("type deleted, room ready") << false << qint16(0) << noType;
-    QTest::newRow("type deleted, room dirty") << false << qint16(3) << noType;
-    QTest::newRow("room deleted") << true << qint16(0)
-                                  << u"Room 401 no longer exists, so it could not be assigned. Please see manager."_s;
-}
-
 // Such a room has no price and no room like it: it is handled as one for
-// which no room is ready, and the clerk is told which room it is.
-void tst_checkin::roomOrTypeGone()
+// which no room is ready, and the clerk is told which room it is (every
+// case of it: tests/desk).
+void tst_checkin::roomTypeGone()
 {
-    QFETCH(bool, roomGone);
-    QFETCH(qint16, availability);
-    QFETCH(QString, message);
-    f->server().changeAV(401, availability);
+    f->server().changeAV(401, 3);
     const qint32 res = stay({0, 2, 0, {301, 401}});
-    if (roomGone) {
-        f->server().RoomsDelete(401, 401);
-    } else {
-        QVERIFY(f->server().setType(f->server().typeFromRoom(401)));
-        f->server().deleteType();
-    }
+    QVERIFY(f->server().setType(f->server().typeFromRoom(401)));
+    f->server().deleteType();
 
     frmCheckin *c = checkIn(res);
 
-    QCOMPARE(f->dialogs->messages(), QStringList{message});
+    QCOMPARE(f->dialogs->messages(),
+             QStringList{u"Room 401 has no room type, so it could not be assigned. Please see manager."_s});
     QCOMPARE(f->dialogs->asked[0].style, 48);
     QCOMPARE(listed(c), QStringList{u"301"_s});
     QCOMPARE(code(301), 1);
-    if (!roomGone) {
-        QCOMPARE(roomsOf(res), u"301,401"_s);
-        QCOMPARE(code(401), int(availability));
-    }
+    QCOMPARE(roomsOf(res), u"301,401"_s);
+    QCOMPARE(code(401), 3);
     QVERIFY(ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
 }
 

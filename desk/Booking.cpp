@@ -1,0 +1,41 @@
+#include "Booking.h"
+
+#include "DeskAction.h"
+#include "cServ.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Desk {
+
+BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival, qint16 nights,
+                        const std::vector<RoomRequest> &requests)
+{
+    const QDate departure = arrival.addDays(nights);
+    BookingResult result;
+    // One action: another desk cannot take a room between the search and the
+    // booking, and a booking that stops books nothing, so the next try
+    // starts from no rooms.
+    DeskAction action(server);
+    if (!server.findRes(reservation)) {
+        result.problem = u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(reservation);
+        return result;
+    }
+    for (const RoomRequest &request : requests) {
+        server.setType(request.type);
+        const std::vector<qint16> rooms = server.AvailableRooms(arrival, departure);
+        const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
+        if (available < request.rooms) {
+            result.problem = u"Cannot allocate "_s + request.shown + u"\nPlease see manager."_s;
+            result.rooms.clear();
+            return result;
+        }
+        for (qint16 k = 0; k < request.rooms; ++k) {
+            server.addRoom(rooms[std::size_t(k)]);
+            result.rooms.push_back(rooms[std::size_t(k)]);
+        }
+    }
+    action.commit();
+    return result;
+}
+
+} // namespace Desk

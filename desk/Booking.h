@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DeskResult.h"
+
+#include <vector>
+
+class cServ;
+
+namespace Desk {
+
+// One line of a reservation's request list: a number of rooms of a type.
+struct RoomRequest
+{
+    qint32 type = 0;
+    qint16 rooms = 0;
+    // The line as the clerk sees it, named in the problem when it cannot be met.
+    QString shown;
+};
+
+struct BookingResult : Result
+{
+    std::vector<qint16> rooms; // booked, in request order
+};
+
+// Books the first free rooms of each request for the nights from `arrival`
+// onto reservation `reservation`, all of them or, when one request cannot be
+// met, none ("Cannot allocate <line>\nPlease see manager."). A list of no
+// requests books nothing. Leaves the reservation current.
+BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival, qint16 nights,
+                        const std::vector<RoomRequest> &requests);
+
+} // namespace Desk

@@ -1,0 +1,166 @@
+#include "Checkin.h"
+
+#include "DeskAction.h"
+#include "cServ.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace Desk {
+
+namespace {
+
+const QString noHouseSolution = u"Room could not be assigned. Please see manager."_s;
+
+QString gone(qint32 reservation)
+{
+    return u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(reservation);
+}
+
+// The exchanges of one assignment; they move the current reservation and
+// always put it back on the guest's.
+class Exchanges
+{
+public:
+    Exchanges(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure)
+        : s(server), m_reservation(reservation), d1(arrival), d2(departure)
+    {
+    }
+
+    // A ready room of type t for reserved room r from another reservation,
+    // which gets r in exchange; none when no exchange is safe.
+    std::optional<qint16> houseSolution(qint16 r, qint32 t)
+    {
+        // A room the guest holds already is no solution: taking it would
+        // leave one of their own rooms unassigned.
+        const std::vector<qint16> own = s.resRooms();
+        for (const auto &room : s.roomDetails()) {
+            const qint16 x = room[0];
+            if (room[1] != t || room[2] > 0 || std::find(own.begin(), own.end(), x) != own.end())
+                continue;
+            if (exchange(r, x))
+                return x;
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The guest takes x; every other reservation holding x during the stay
+    // gets r in its place. Undone, and false, when r is not free for one of
+    // them.
+    bool exchange(qint16 r, qint16 x)
+    {
+        s.switchRoom(r, x);
+        std::vector<qint32> given;
+        bool clash = false;
+        for (qint32 holder; !clash && (holder = s.resForStay(x, d1, d2)) != -999;) {
+            s.findRes(holder);
+            const QDate begins = s.resDate();
+            clash = s.resForStay(r, begins, begins.addDays(s.resLength())) != -999;
+            if (!clash) {
+                s.switchRoom(x, r);
+                given.push_back(holder);
+            }
+            s.findRes(m_reservation);
+        }
+        if (!clash)
+            return true;
+        for (const qint32 holder : given) {
+            s.findRes(holder);
+            s.switchRoom(r, x);
+        }
+        s.findRes(m_reservation);
+        s.switchRoom(x, r);
+        return false;
+    }
+
+    cServ &s;
+    qint32 m_reservation;
+    QDate d1, d2;
+};
+
+} // namespace
+
+Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure)
+{
+    Assignment result;
+    // One action: no other desk takes a room between this one finding it
+    // free and taking it, and a desk cut off midway leaves the rooms and the
+    // exchanges as they were.
+    DeskAction action(server);
+    if (!server.findRes(reservation)) {
+        result.problem = gone(reservation);
+        return result;
+    }
+    // Checking in again would take the guest's own occupied rooms for
+    // unready ones and move the stay.
+    if (const qint16 status = server.resStatus(); status != 0) {
+        result.problem = status == 1   ? u"Reservation %1 is already checked in."_s.arg(reservation)
+                         : status == 2 ? u"Reservation %1 is already paid."_s.arg(reservation)
+                                       : u"Reservation %1 cannot be checked in (status %2)."_s.arg(reservation).arg(status);
+        return result;
+    }
+    Exchanges exchanges(server, reservation, arrival, departure);
+    Currency rate;
+    for (qint16 r : server.resRooms()) {
+        const qint32 t = server.typeFromRoom(r);
+        // A room that is gone, or whose type is, has neither a price nor
+        // rooms like it to take its place.
+        if (!server.setType(t)) {
+            result.problem = (t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
+                             + u", so it could not be assigned. Please see manager."_s;
+            break;
+        }
+        if (server.RoomStatus(r) > 0) {
+            bool taken = false;
+            for (const qint16 f : server.AvailableRooms(arrival, departure)) {
+                if (f != -999 && server.RoomStatus(f) <= 0) {
+                    server.switchRoom(r, f);
+                    r = f;
+                    taken = true;
+                    break;
+                }
+            }
+            if (!taken) {
+                const auto x = exchanges.houseSolution(r, t);
+                if (!x) {
+                    result.problem = noHouseSolution;
+                    break;
+                }
+                r = *x;
+            }
+        }
+        result.rooms.push_back(r);
+        server.changeAV(r, 1);
+        QString name, details;
+        Currency price;
+        server.typeInfo(name, details, price);
+        rate += price;
+    }
+    result.unassigned = !result.ok();
+    if (result.ok())
+        result.rate = rate;
+    // The rooms handled before one that cannot be assigned keep what was
+    // done to them.
+    action.commit();
+    return result;
+}
+
+Result checkIn(cServ &server, qint32 reservation)
+{
+    Result result;
+    // The exchanges move the current reservation; check in this guest's, as
+    // it stands now.
+    DeskAction action(server);
+    if (!server.findRes(reservation)) {
+        result.problem = gone(reservation);
+        return result;
+    }
+    server.resStatus(1);
+    action.commit();
+    return result;
+}
+
+} // namespace Desk
