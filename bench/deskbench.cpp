@@ -1,8 +1,9 @@
 // Times every desk operation of the data server on a hotel file against the
 // best hand-written SQL for the same answer, and checks the answers agree.
 #include "BestSql.h"
+#include "Booking.h"
+#include "Checkin.h"
 #include "DbError.h"
-#include "DeskAction.h"
 #include "Rng.h"
 #include "Stopwatch.h"
 #include "cServ.h"
@@ -492,42 +493,43 @@ void Bench::reads()
 
 void Bench::writes()
 {
-    // Bookings three years ahead, where no stay of the file reaches; the
-    // rows are removed at the end.
+    // Bookings three years ahead, where no stay of the file reaches, of one
+    // or two rooms of a type; each is removed once read, so that both sides
+    // find the same rooms free.
     const auto booked = [this](qint32 res) {
-        const QString r = m_b->reservation(res).section(QLatin1Char('|'), 1);
-        return r + QLatin1Char('|') + listText(m_b->resRooms(res));
-    };
-    const auto rooms = [this](int i) {
-        std::vector<qint16> r{m_rooms[size_t(i)]};
-        if (i % 3 == 0)
-            r.push_back(m_rooms[size_t(m_runs - 1 - i)]);
+        const QString r = m_b->reservation(res).section(QLatin1Char('|'), 1) + QLatin1Char('|') + listText(m_b->resRooms(res));
+        m_b->run(QStringLiteral("DELETE FROM Rentals WHERE resNumber = ?"), {res});
+        m_b->run(QStringLiteral("DELETE FROM Reservations WHERE ResNumber = ?"), {res});
         return r;
     };
-    row(QStringLiteral("newRes + addRoom (a booking)"),
+    const auto type = [this](int i) { return m_types[size_t(i) % m_types.size()]; };
+    const auto wanted = [](int i) { return qint16(i % 3 == 0 ? 2 : 1); };
+    row(QStringLiteral("newRes + bookRooms (a booking)"),
         [=, this](int i, Stopwatch &w) {
             m_s->findGuest(QStringLiteral("CustNum = %1").arg(m_customers[size_t(i)]), false);
-            const std::vector<qint16> r = rooms(i);
+            const QDate d1 = m_today.addDays(1100 + i);
+            const qint16 nights = qint16(1 + i % 14);
             w.start();
             // As the reservation screen books: the stay on Enter, then its
-            // rooms as one desk action on Commit.
-            const qint32 res = m_s->newRes(m_today.addDays(1100 + i), qint16(1 + i % 14));
-            {
-                DeskAction action(*m_s);
-                for (qint16 room : r)
-                    m_s->addRoom(room);
-                action.commit();
-            }
+            // requests on Commit.
+            const qint32 res = m_s->newRes(d1, nights);
+            const Desk::BookingResult result = Desk::bookRooms(*m_s, res, d1, nights, {{type(i), wanted(i), QString()}});
             w.stop();
-            m_booked.push_back(res);
-            return booked(res);
+            const QString r = booked(res);
+            return result.ok() ? r : result.problem;
         },
         [=, this](int i, Stopwatch &w) {
-            const std::vector<qint16> r = rooms(i);
+            const QDate d1 = m_today.addDays(1100 + i);
+            const qint16 nights = qint16(1 + i % 14);
             w.start();
-            const qint32 res = m_b->book(m_customers[size_t(i)], m_today.addDays(1100 + i), qint16(1 + i % 14), r);
+            std::vector<qint16> free = m_b->availableRooms(type(i), d1, d1.addDays(nights));
+            if (free.front() == -999 || free.size() < size_t(wanted(i))) {
+                w.stop();
+                return QStringLiteral("Cannot allocate \nPlease see manager.");
+            }
+            free.resize(size_t(wanted(i)));
+            const qint32 res = m_b->book(m_customers[size_t(i)], d1, nights, free);
             w.stop();
-            m_booked.push_back(res);
             return booked(res);
         });
 
@@ -551,29 +553,14 @@ void Bench::writes()
             m_booked.push_back(res);
             Currency rate;
             w.start();
-            // As the check-in screen does it: the stay found, its rooms
-            // assigned as one desk action, then the stay checked in as another.
-            m_s->findRes(res);
-            {
-                DeskAction action(*m_s);
-                for (qint16 r : m_s->resRooms()) {
-                    m_s->setType(m_s->typeFromRoom(r));
-                    if (m_s->RoomStatus(r) > 0)
-                        throw DbError(QStringLiteral("Room %1 was not ready").arg(r));
-                    m_s->changeAV(r, 1);
-                    QString n, d;
-                    Currency p;
-                    m_s->typeInfo(n, d, p);
-                    rate += p;
-                }
-                action.commit();
-            }
-            {
-                DeskAction action(*m_s);
-                m_s->findRes(res);
-                m_s->resStatus(1);
-                action.commit();
-            }
+            // As the check-in screen does it: the rooms assigned, then the
+            // stay checked in.
+            const Desk::Assignment assigned = Desk::assignRooms(*m_s, res, m_today, m_today.addDays(3));
+            if (!assigned.ok())
+                throw DbError(assigned.problem);
+            rate = assigned.rate;
+            if (const Desk::Result in = Desk::checkIn(*m_s, res); !in.ok())
+                throw DbError(in.problem);
             w.stop();
             const QString r = state(res, rate);
             restore(res);

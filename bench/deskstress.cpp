@@ -3,6 +3,8 @@
 // customer screen does, and raise one shared price step by step; then the
 // hotel is checked for rooms booked twice, actions left half done and
 // updates lost.
+#include "Booking.h"
+#include "Customers.h"
 #include "DbError.h"
 #include "DeskAction.h"
 #include "cServ.h"
@@ -48,11 +50,11 @@ void report(Outcome o)
     out.flush();
 }
 
-// The reservation screen: Enter creates the reservation; Commit, as one
-// desk action, books the first free rooms or nothing. A commit that cannot
-// be met is followed by the clerk's Exit, which deletes the reservation.
-// Off: each call stands alone, as before desk actions, to show what the
-// checks below find then.
+// The reservation screen: Enter creates the reservation; Commit books the
+// first free rooms or nothing. A commit that cannot be met is followed by
+// the clerk's Exit, which deletes the reservation. Unguarded: each call
+// stands alone, outside any desk action, to show what the checks below find
+// then.
 bool unguarded = false;
 
 void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
@@ -60,37 +62,29 @@ void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
     const qint64 moved = (QDateTime::currentMSecsSinceEpoch() - since) * DaysPerSecond / 1000;
     const QDate d1 = FirstDay.addDays(moved + rng.bounded(DaysBooked));
     const qint16 nights = qint16(1 + rng.bounded(4));
-    s.newRes(d1, nights);
+    const qint32 res = s.newRes(d1, nights);
     bool met = false;
-    {
-        std::optional<DeskAction> action;
-        if (!unguarded)
-            action.emplace(s);
+    if (unguarded) {
         s.setType(type);
         const std::vector<qint16> rooms = s.AvailableRooms(d1, d1.addDays(nights));
         met = !(rooms.size() == 1 && rooms.front() == -999) && rooms.size() >= RoomsPerBooking;
-        if (met) {
-            for (int k = 0; k < RoomsPerBooking; ++k)
-                s.addRoom(rooms[size_t(k)]);
-            if (action)
-                action->commit();
-        }
+        for (int k = 0; met && k < RoomsPerBooking; ++k)
+            s.addRoom(rooms[size_t(k)]);
+    } else {
+        met = Desk::bookRooms(s, res, d1, nights, {{type, RoomsPerBooking, QString()}}).ok();
     }
     if (!met)
         s.deleteRes();
     report(met ? Booked : Unmet);
 }
 
-// The customer screen's Add: the new row and its details as one action.
+// The customer screen's Add.
 void addCustomer(cServ &s, int desk, int n)
 {
     Cust c;
     c.fName(QStringLiteral("Desk%1").arg(desk));
     c.lName(QStringLiteral("Guest%1").arg(n));
-    DeskAction action(s);
-    s.newGuest();
-    s.cRecord(c);
-    action.commit();
+    Desk::addCustomer(s, c);
     report(Customer);
 }
 
