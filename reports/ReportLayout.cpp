@@ -12,6 +12,8 @@ namespace {
 // Rounding slack, so that bands that fill a page exactly still fit on it.
 constexpr qreal Slack = 1e-9;
 
+const QString ContinuedMark = QStringLiteral("(continued)");
+
 // sum / count rounded half away from zero to a multiple of `unit`.
 qint64 dividedRounded(qint64 sum, qint64 count, qint64 unit)
 {
@@ -42,21 +44,22 @@ Layout::Layout(const Definition &def, RowSource &source, QSizeF paper)
     const auto &groups = m_source.groups();
     if (groups.empty() && !groupHeader && !groupFooter) {
         if (detail)
-            m_runs.push_back({detail, m_source.rowCount(), 0});
+            m_runs.push_back({detail, m_source.rowCount(), 0, -1});
     } else {
         qint64 first = 0;
         for (size_t g = 0; g < groups.size(); ++g) {
+            const qint64 group = qint64(g);
             if (groupHeader)
-                m_runs.push_back({groupHeader, 1, qint64(g)});
+                m_runs.push_back({groupHeader, 1, group, group});
             if (detail)
-                m_runs.push_back({detail, groups[g].size, first});
+                m_runs.push_back({detail, groups[g].size, first, group});
             if (groupFooter)
-                m_runs.push_back({groupFooter, 1, qint64(g)});
+                m_runs.push_back({groupFooter, 1, group, group});
             first += groups[g].size;
         }
     }
     if (const Section *footer = m_def.section(SectionKind::ReportFooter))
-        m_runs.push_back({footer, 1, -1});
+        m_runs.push_back({footer, 1, -1, -1});
     paginate();
 }
 
@@ -66,6 +69,12 @@ qreal Layout::bodyBottom() const
     if (const Section *f = m_def.section(SectionKind::PageFooter))
         bottom -= f->height;
     return bottom;
+}
+
+bool Layout::continuesGroup(size_t r) const
+{
+    return r < m_runs.size() && m_runs[r].group >= 0 && m_runs[r].section->kind != SectionKind::GroupHeader
+           && m_def.section(SectionKind::GroupHeader);
 }
 
 void Layout::paginate()
@@ -79,14 +88,21 @@ void Layout::paginate()
 
     size_t r = 0;
     qint64 i = 0;
+    bool continued = false;
     m_starts.clear();
     for (;;) {
-        m_starts.push_back({r, i, y});
-        bool placedAny = false;
+        m_starts.push_back({r, i, y, continued});
+        bool placedAny = continued;
         while (r < m_runs.size()) {
             const Run &run = m_runs[r];
             const qreal h = run.section->height;
             qint64 fit = h > 0 ? qint64((bottom - y + Slack) / h) : run.count - i;
+            // A group's header is never left at the foot of a page without
+            // the first band of its group below it.
+            if (fit > 0 && placedAny && run.section->kind == SectionKind::GroupHeader && r + 1 < m_runs.size()
+                && m_runs[r + 1].group == run.group && m_runs[r + 1].count > 0
+                && y + h + m_runs[r + 1].section->height > bottom + Slack)
+                fit = 0;
             // A band taller than a whole page still goes somewhere: alone.
             if (fit <= 0 && !placedAny)
                 fit = 1;
@@ -104,6 +120,10 @@ void Layout::paginate()
         if (r >= m_runs.size())
             break;
         y = bodyTop() + headerHeight;
+        // A page that goes on with a group first says again which it is.
+        continued = continuesGroup(r);
+        if (continued)
+            y += m_def.section(SectionKind::GroupHeader)->height;
     }
 }
 
@@ -113,7 +133,7 @@ Page Layout::page(int number)
         throw std::out_of_range("no such page");
     const Start &start = m_starts[size_t(number - 1)];
     const Start end = size_t(number) < m_starts.size() ? m_starts[size_t(number)]
-                                                        : Start{m_runs.size(), 0, 0};
+                                                        : Start{m_runs.size(), 0, 0, false};
     Page page;
     page.number = number;
     page.count = pageCount();
@@ -149,6 +169,14 @@ Page Layout::page(int number)
         place(page, *ph, y, -1, nullptr, {});
         y += ph->height;
     }
+    if (start.continued) {
+        const Section &gh = *m_def.section(SectionKind::GroupHeader);
+        const qint64 g = m_runs[start.run].group;
+        const auto &groups = m_source.groups();
+        place(page, gh, y, g, size_t(g) < groups.size() ? &groups[size_t(g)].values : nullptr, groupColumns,
+              true);
+        y += gh.height;
+    }
     for (size_t r = start.run; r < m_runs.size() && r <= end.run; ++r) {
         const Run &run = m_runs[r];
         const qint64 from = r == start.run ? start.item : 0;
@@ -176,9 +204,11 @@ Page Layout::page(int number)
 }
 
 void Layout::place(Page &page, const Section &s, qreal top, qint64 row, const Row *values,
-                   const QStringList &columns)
+                   const QStringList &columns, bool continued)
 {
-    page.bands.push_back({s.name, s.kind, top, row});
+    page.bands.push_back({s.name, s.kind, top, row, continued});
+    // A repeated header marks its first value, the group's name.
+    bool toMark = continued;
     const QPointF origin(m_def.margins.left(), top);
     for (const Control &c : s.controls) {
         PageItem item;
@@ -198,6 +228,10 @@ void Layout::place(Page &page, const Section &s, qreal top, qint64 row, const Ro
             const qsizetype col = indexOf(columns, c.field);
             if (values && col >= 0 && col < values->size())
                 item.text = display(values->at(col), c.format);
+            if (toMark) {
+                item.text = item.text.isEmpty() ? ContinuedMark : item.text + u' ' + ContinuedMark;
+                toMark = false;
+            }
             break;
         }
         case ControlKind::Function:

@@ -30,6 +30,9 @@ struct PageBand
     SectionKind kind = SectionKind::Detail;
     qreal top = 0;
     qint64 row = -1;
+    // A group header repeated at the top of a page that goes on with the
+    // group begun on an earlier one.
+    bool continued = false;
 };
 
 struct Page
@@ -70,19 +73,23 @@ private:
         const Section *section;
         qint64 count;
         qint64 firstRow; // details: row of the first band; groups: group index
+        qint64 group;    // the group the run belongs to, -1 outside any
     };
     struct Start
     {
         size_t run;
         qint64 item;
         qreal top;
+        bool continued; // the page opens by repeating its group's header
     };
 
     void paginate();
     qreal bodyTop() const { return m_def.margins.top(); }
     qreal bodyBottom() const;
     void place(Page &page, const Section &s, qreal top, qint64 row, const Row *values,
-               const QStringList &columns);
+               const QStringList &columns, bool continued = false);
+    // Whether a page starting at run r, band i, goes on with a group.
+    bool continuesGroup(size_t r) const;
     QString functionText(const Control &c, int group);
 
     Definition m_def;

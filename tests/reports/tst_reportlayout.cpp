@@ -178,6 +178,8 @@ void tst_reportlayout::groupedReportPages_data()
     // 25 rooms and their footer leave too little for the next header.
     QTest::newRow("header moves on") << QList<int>{25, 2} << 2;
     QTest::newRow("a type over pages") << QList<int>{70, 5} << 3;
+    // The next header would fit at the foot of page 1, its first room not.
+    QTest::newRow("header keeps its first room") << QList<int>{23, 2} << 2;
 }
 
 void tst_reportlayout::groupedReportPages()
@@ -203,22 +205,39 @@ void tst_reportlayout::groupedReportPages()
         total += s;
     expected << u"R=%1"_s.arg(total);
 
+    // The group of each room line, by its row.
+    QList<int> groupOfRow;
+    for (int g = 0; g < sizes.size(); ++g)
+        groupOfRow.append(QList<int>(sizes[g], g));
+
     int roomLines = 0;
     for (int n = 1; n <= layout.pageCount(); ++n) {
         const Page p = layout.page(n);
+        // Every room line and count on a page stands under its group's
+        // header on that page, repeated and marked where the group began
+        // on an earlier page.
+        qint64 headed = -1;
         for (const PageBand &b : p.bands) {
             switch (b.kind) {
             case SectionKind::GroupHeader:
-                printed << u"H%1"_s.arg(b.row);
-                QCOMPARE(textOf(p, u"Text1"_s, b.top), u"Type %1"_s.arg(b.row));
+                headed = b.row;
+                if (b.continued) {
+                    QVERIFY2(n > 1 && &b == &p.bands[1], "a repeated header opens its page");
+                    QCOMPARE(textOf(p, u"Text1"_s, b.top), u"Type %1 (continued)"_s.arg(b.row));
+                } else {
+                    printed << u"H%1"_s.arg(b.row);
+                    QCOMPARE(textOf(p, u"Text1"_s, b.top), u"Type %1"_s.arg(b.row));
+                }
                 QCOMPARE(textOf(p, u"Text2"_s, b.top), u"$%1.00"_s.arg(100 * (b.row + 1)));
                 break;
             case SectionKind::Detail:
                 printed << u"D"_s;
                 ++roomLines;
+                QCOMPARE(headed, qint64(groupOfRow[b.row]));
                 QCOMPARE(textOf(p, u"Text4"_s, b.top), QString::number(100 + b.row));
                 break;
             case SectionKind::GroupFooter:
+                QCOMPARE(headed, b.row);
                 printed << u"F%1=%2"_s.arg(b.row).arg(textOf(p, u"Function1"_s, b.top));
                 break;
             case SectionKind::ReportFooter:
@@ -228,6 +247,8 @@ void tst_reportlayout::groupedReportPages()
                 break;
             }
         }
+        // No header is left at the foot of a page without its first room.
+        QVERIFY(p.bands[p.bands.size() - 2].kind != SectionKind::GroupHeader);
     }
     QCOMPARE(printed, expected);
     QCOMPARE(roomLines, total);
