@@ -344,7 +344,7 @@ void Preview::exportPdf(const QString &fileName)
 
 void Preview::exportCsv(const QString &fileName)
 {
-    Report::exportCsv(*m_source, fileName);
+    Report::exportCsv(m_layout->definition(), *m_source, fileName);
 }
 
 void Preview::print(QPrinter &printer, int from, int to)

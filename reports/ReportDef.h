@@ -39,6 +39,14 @@ struct Section
     std::vector<Control> controls;
 };
 
+// A column of the report's rows as exported, headed by the caption the
+// clerk reads above it on the page.
+struct CsvColumn
+{
+    QString field;
+    QString heading;
+};
+
 struct Definition
 {
     QString name;
@@ -50,6 +58,7 @@ struct Definition
     QString fontFamily;
     qreal fontSize = 0;
     std::vector<Section> sections;
+    std::vector<CsvColumn> csvColumns;
 
     // The section of a kind, or null when the report has none.
     const Section *section(SectionKind kind) const

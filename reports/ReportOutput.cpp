@@ -112,6 +112,47 @@ const PagePainter::Shaped &PagePainter::shaped(Face &face, const QString &text)
     return *face.shaped.object(text);
 }
 
+QStringList PagePainter::fittedLines(Face &face, const PageItem &item, const QRectF &box)
+{
+    // Always one line, even in a box a little lower than the type.
+    const int most = item.wraps ? std::max(1, int((box.height() + 1e-6) / face.metrics.lineSpacing())) : 1;
+    QStringList lines;
+    if (!item.wraps) {
+        lines << item.text;
+    } else {
+        QTextLayout layout(item.text, face.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            // The last line that fits takes the rest, to be cut below.
+            if (lines.size() == most - 1) {
+                lines << item.text.mid(line.textStart()).simplified();
+                break;
+            }
+            lines << item.text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    // A value cut at its box's width says so, so that a clerk never takes
+    // part of a street's name for the whole of it.
+    QString &last = lines.last();
+    if (shaped(face, last).width > box.width())
+        last = face.metrics.elidedText(last, Qt::ElideRight, box.width());
+    return lines;
+}
+
+QStringList PagePainter::shownLines(const PageItem &item)
+{
+    if (item.kind == ControlKind::Line || item.text.isEmpty())
+        return {};
+    if (item.kind == ControlKind::Label && !item.wraps)
+        return {item.text};
+    return fittedLines(face(item.fontSize), item, units(item.place));
+}
+
 void PagePainter::paint(QPainter &painter, const Page &page)
 {
     painter.save();
@@ -136,10 +177,6 @@ void PagePainter::paint(QPainter &painter, const Page &page)
                 b->positions.push_back(p + baseline);
         }
     };
-    const auto draw = [&](const Shaped &s, QPointF baseline) {
-        for (const QGlyphRun &run : s.runs)
-            painter.drawGlyphRun(baseline, run);
-    };
     for (const PageItem &item : page.items) {
         const QRectF r = units(item.place);
         if (item.kind == ControlKind::Line) {
@@ -149,27 +186,15 @@ void PagePainter::paint(QPainter &painter, const Page &page)
         if (item.text.isEmpty())
             continue;
         Face &f = face(item.fontSize);
-        if (item.wraps) {
-            painter.setFont(f.font);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+        // A caption is fixed text that fits its column: a few points more
+        // than its box must not cut it short.
+        if (item.kind == ControlKind::Label && !item.wraps) {
+            collect(shaped(f, item.text), QPointF(r.left(), r.top() + f.metrics.ascent()));
             continue;
         }
-        const Shaped &s = shaped(f, item.text);
-        const QPointF baseline(r.left(), r.top() + f.metrics.ascent());
-        // A caption is fixed text that fits its column: a few points more
-        // than its box must not cut it short. A value too long for its box
-        // is cut at the box's width, so it never runs into the next column.
-        if (item.kind != ControlKind::Label && s.width > r.width()) {
-            // Never cut through a line of type a little taller than its box.
-            QRectF line = r;
-            line.setHeight(std::max(r.height(), f.metrics.height()));
-            painter.save();
-            painter.setClipRect(line);
-            draw(s, baseline);
-            painter.restore();
-        } else {
-            collect(s, baseline);
-        }
+        const QStringList lines = fittedLines(f, item, r);
+        for (qsizetype n = 0; n < lines.size(); ++n)
+            collect(shaped(f, lines[n]), QPointF(r.left(), r.top() + f.metrics.ascent() + n * f.metrics.lineSpacing()));
     }
     for (const Batch &b : batches) {
         QGlyphRun run;
@@ -277,7 +302,7 @@ void printPages(Layout &layout, QPrinter &printer, int from, int to)
     painter.end();
 }
 
-void exportCsv(RowSource &source, const QString &fileName)
+void exportCsv(const Definition &def, RowSource &source, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -286,8 +311,14 @@ void exportCsv(RowSource &source, const QString &fileName)
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     QStringList heading;
-    for (const QString &c : source.columns())
-        heading << csvField(c);
+    std::vector<qsizetype> at;
+    const QStringList columns = source.columns();
+    for (const CsvColumn &c : def.csvColumns) {
+        heading << csvField(c.heading);
+        at.push_back(columns.indexOf(c.field));
+        if (at.back() < 0)
+            throw std::runtime_error(QStringLiteral("the report has no column %1").arg(c.field).toStdString());
+    }
     out << heading.join(QLatin1Char(',')) << '\n';
     Pass pass(source);
     constexpr qint64 Chunk = 4096;
@@ -295,8 +326,8 @@ void exportCsv(RowSource &source, const QString &fileName)
         const std::vector<Row> rows = source.rows(first, Chunk);
         for (const Row &row : rows) {
             QStringList fields;
-            for (const QVariant &v : row)
-                fields << csvField(v);
+            for (const qsizetype i : at)
+                fields << csvField(row.value(i));
             out << fields.join(QLatin1Char(',')) << '\n';
         }
         if (qint64(rows.size()) < Chunk)

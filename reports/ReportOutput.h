@@ -37,6 +37,9 @@ public:
 
     // As paintPage.
     void paint(QPainter &painter, const Page &page);
+    // The lines an item shows as drawn: a value longer than its box is cut
+    // at the box's edge and ends in "…".
+    QStringList shownLines(const PageItem &item);
 
 private:
     struct Shaped
@@ -54,6 +57,7 @@ private:
     };
     Face &face(qreal pt);
     const Shaped &shaped(Face &face, const QString &text);
+    QStringList fittedLines(Face &face, const PageItem &item, const QRectF &box);
 
     QString m_family;
     std::vector<std::unique_ptr<Face>> m_faces;
@@ -68,10 +72,10 @@ QUILLON_EXPORT void exportPdf(Layout &layout, const QString &fileName, int from 
                               const Progress &progress = {});
 // The same pages on a printer set up by the caller.
 QUILLON_EXPORT void printPages(Layout &layout, QPrinter &printer, int from = 1, int to = 0);
-// Every row of the report's result set, with a heading line of column
-// names. Money is a plain decimal and dates are yyyy-mm-dd, so the file
-// reads back without loss.
-QUILLON_EXPORT void exportCsv(RowSource &source, const QString &fileName);
+// Every row of the report's result set, in the report's CSV columns under
+// a heading line of their captions. Money is a plain decimal and dates are
+// yyyy-mm-dd, so the file reads back without loss.
+QUILLON_EXPORT void exportCsv(const Definition &def, RowSource &source, const QString &fileName);
 
 // The first page from `from` on (wrapping round to page 1) that shows
 // `text`, ignoring letter case; 0 when none does.

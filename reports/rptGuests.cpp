@@ -28,8 +28,17 @@ Definition rptGuests()
          {label("Label7", QStringLiteral("%p of %P"), {3.90, 0, 1.30, 0.20})}},
         {QStringLiteral("Section5"), SectionKind::ReportFooter, 0.55,
          {label("Label6", QStringLiteral("End of Report"), {1.20, 0.20, 1.50, 0.30}, 14.25),
+          label("Label8", QStringLiteral("Total stays:"), {4.60, 0.10, 1.10, 0.20}),
           function("Function1", Aggregate::Sum, "Guests", "NumberOfReservations", {5.80, 0.10, 0.60, 0.20})}},
     };
+    // The name and the address stand in several columns under one caption.
+    d.csvColumns = {{QStringLiteral("FirstName"), QStringLiteral("First name")},
+                    {QStringLiteral("LastName"), QStringLiteral("Last name")},
+                    {QStringLiteral("StreetAddress"), QStringLiteral("Street")},
+                    {QStringLiteral("City"), QStringLiteral("City")},
+                    {QStringLiteral("Province"), QStringLiteral("Province")},
+                    {QStringLiteral("BusPhone"), QStringLiteral("Phone number")},
+                    {QStringLiteral("NumberOfReservations"), QStringLiteral("Stays")}};
     return d;
 }
 

@@ -27,6 +27,10 @@ Definition rptRevenue()
           label("Label6", QStringLiteral("Grand Total:"), {0.10, 0.10, 1.10, 0.20}, 11.25),
           label("Label7", QStringLiteral("End of Report."), {2.10, 0.40, 1.40, 0.30}, 14.25)}},
     };
+    d.csvColumns = {{QStringLiteral("revDate"), QStringLiteral("Date")},
+                    {QStringLiteral("revAmount"), QStringLiteral("Amount")},
+                    {QStringLiteral("revID"), QStringLiteral("ID")},
+                    {QStringLiteral("revType"), QStringLiteral("Type")}};
     return d;
 }
 

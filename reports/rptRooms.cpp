@@ -28,12 +28,16 @@ Definition rptRooms()
         {QStringLiteral("Section3"), SectionKind::PageFooter, 0.26,
          {label("Label7", QStringLiteral("%p of %P"), {3.90, 0, 1.30, 0.20})}},
         {QStringLiteral("Section5"), SectionKind::ReportFooter, 0.60,
-         {label("Label8", QStringLiteral("Total number of rooms:"), {2.70, 0, 2.00, 0.20}, 12),
+         {label("Label8", QStringLiteral("Rooms of all types:"), {2.70, 0, 2.00, 0.20}, 12),
           function("Function2", Aggregate::RowCount, "Rooms", "RoomNumber", {4.80, 0, 1.50, 0.20}),
           label("Label9", QStringLiteral("Average Price:"), {0.10, 0, 1.00, 0.20}),
           function("Function3", Aggregate::Average, "Rooms", "Price", {1.20, 0, 1.30, 0.20}, CurrencyFormat),
           label("Label10", QStringLiteral("End of Report"), {1.90, 0.30, 1.91, 0.30}, 14.25)}},
     };
+    d.csvColumns = {{QStringLiteral("TypeName"), QStringLiteral("Room type")},
+                    {QStringLiteral("Price"), QStringLiteral("Price per night")},
+                    {QStringLiteral("TypeDetails"), QStringLiteral("Details")},
+                    {QStringLiteral("RoomNumber"), QStringLiteral("Room number")}};
     return d;
 }
 

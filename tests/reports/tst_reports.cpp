@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -68,12 +69,17 @@ private Q_SLOTS:
     void revenueGrandTotal();
     void roomCountsAndAveragePrice();
     void guestStaysTotal();
+    void totalsHaveCaptionsOfTheirOwn_data();
+    void totalsHaveCaptionsOfTheirOwn();
     void oneInstanceOfEachReport();
     void showReadsTheDatabaseAgain();
     void showWithoutADatabase();
     void previewKeyboard();
     void pdfKeepsTheText();
+    void cutValuesEndInAnEllipsis();
     void csvHoldsTheRows();
+    void csvHeadingsAreTheCaptions_data();
+    void csvHeadingsAreTheCaptions();
 
 private:
     std::unique_ptr<ReportFixture> f;
@@ -176,6 +182,54 @@ void tst_reports::guestStaysTotal()
         listed += s.toInt();
     QCOMPARE(listed, 49);
     QCOMPARE(textsOf(*l.layout, u"Function1"_s), QStringList{u"49"_s});
+}
+
+void tst_reports::totalsHaveCaptionsOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("guests") << u"rptGuests"_s << QStringList{u"Total stays:"_s};
+    QTest::newRow("revenue") << u"rptRevenue"_s << QStringList{u"Grand Total:"_s};
+    QTest::newRow("rooms") << u"rptRooms"_s << QStringList{u"Average Price:"_s, u"Rooms of all types:"_s};
+}
+
+// Each total of the report's end stands beside a caption of its own (the
+// nearest caption to its left on its line), never the caption of a
+// group's subtotal.
+void tst_reports::totalsHaveCaptionsOfTheirOwn()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, captions);
+    f->addType(u"Double"_s, 10000, u"Queen bed"_s, 101, 102);
+    f->addGuest(u"Ann"_s, u"Lee"_s, 0);
+    f->paidStay(QDate(2026, 5, 1), 2, 101);
+    const Definition d = report == u"rptGuests"_s    ? rptGuests()
+                         : report == u"rptRevenue"_s ? rptRevenue()
+                                                     : rptRooms();
+    Laid l = lay(d);
+    const Page p = l.layout->page(l.layout->pageCount());
+    const QString footer = d.section(SectionKind::ReportFooter)->name;
+    QStringList subtotalCaptions;
+    if (const Section *g = d.section(SectionKind::GroupFooter))
+        subtotalCaptions = textsOf(p, g->controls[0].name);
+    QStringList found;
+    for (const PageItem &total : p.items) {
+        if (total.section != footer || total.kind != ControlKind::Function)
+            continue;
+        QVERIFY2(!total.text.isEmpty(), qPrintable(total.control));
+        const PageItem *beside = nullptr;
+        for (const PageItem &label : p.items)
+            if (label.section == footer && label.kind == ControlKind::Label
+                && label.place.top() < total.place.bottom() && label.place.bottom() > total.place.top()
+                && label.place.right() <= total.place.left()
+                && (!beside || label.place.right() > beside->place.right()))
+                beside = &label;
+        QVERIFY2(beside, qPrintable(total.control + u" has no caption"_s));
+        QVERIFY2(!subtotalCaptions.contains(beside->text), qPrintable(beside->text));
+        found << beside->text;
+    }
+    found.sort();
+    QCOMPARE(found, captions);
 }
 
 void tst_reports::oneInstanceOfEachReport()
@@ -326,20 +380,93 @@ void tst_reports::pdfKeepsTheText()
     }
 }
 
+// A value longer than its box is cut at its edge, on the page and in the
+// PDF alike, and ends in "…"; one that fits is shown whole.
+void tst_reports::cutValuesEndInAnEllipsis()
+{
+    const qint32 guest = f->addGuest(u"Ann"_s, u"Lee"_s, 1);
+    f->server->findGuest(u"CustNum = %1"_s.arg(guest), false);
+    Cust c = f->server->cRecord();
+    c.Address(u"6648 George Boulevard"_s);
+    f->server->cRecord(c);
+    const QString longDetails = u"Two rooms, a desk by the window, a view over the harbour and the old town, "
+                                "a kitchen of its own, a balcony facing the evening sun and breakfast brought up every morning"_s;
+    f->addType(u"Executive suite"_s, 24950, longDetails, 201, 202);
+
+    Laid g = lay(rptGuests());
+    PagePainter painter(rptGuests().fontFamily);
+    const Page page = g.layout->page(1);
+    for (const PageItem &item : page.items) {
+        const QStringList shown = painter.shownLines(item);
+        if (item.control == u"Text3"_s) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].endsWith(u"…"_s) && u"6648 George Boulevard"_s.startsWith(shown[0].chopped(1)),
+                     qPrintable(shown[0]));
+        } else if (item.control == u"Text1"_s) {
+            QCOMPARE(shown, QStringList{u"Ann"_s});
+        }
+    }
+    Laid r = lay(rptRooms());
+    for (const PageItem &item : r.layout->page(1).items)
+        if (item.control == u"Text3"_s) {
+            const QStringList shown = painter.shownLines(item);
+            QVERIFY2(shown.size() > 1 && shown.last().endsWith(u"…"_s), qPrintable(shown.join(u'|')));
+            QVERIFY(longDetails.startsWith(shown[0]));
+        }
+
+    const QString pdf = f->file(u"guests.pdf"_s);
+    exportPdf(*g.layout, pdf);
+    QProcess text;
+    text.start(u"pdftotext"_s, {pdf, u"-"_s});
+    QVERIFY2(text.waitForFinished(30000), "pdftotext (tools/deps installs it) did not run");
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(u"6648 George Bo[a-z]*…"_s)), qPrintable(out));
+    QVERIFY(!out.contains(u"Boulevard"_s));
+}
+
 void tst_reports::csvHoldsTheRows()
 {
     f->addType(u"Suite, deluxe"_s, 20000, u"A \"grand\" view"_s, 201, 202);
     f->addType(u"Double"_s, 10050, QString(), 101, 101);
     auto source = DataEnvironment::open(u"Type_Grouping"_s);
     const QString csv = f->file(u"rooms.csv"_s);
-    exportCsv(*source, csv);
+    exportCsv(rptRooms(), *source, csv);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
-             u"TypeName,Price,TypeDetails,RoomNumber,Counter\n"
-             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",201,1\n"
-             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",202,1\n"
-             "Double,100.5,,101,1\n"_s);
+             u"Room type,Price per night,Details,Room number\n"
+             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",201\n"
+             "\"Suite, deluxe\",200,\"A \"\"grand\"\" view\",202\n"
+             "Double,100.5,,101\n"_s);
+}
+
+// The heading line names the columns as the page does, not as the database.
+void tst_reports::csvHeadingsAreTheCaptions_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("guests") << u"rptGuests"_s
+                            << u"First name,Last name,Street,City,Province,Phone number,Stays"_s;
+    QTest::newRow("revenue") << u"rptRevenue"_s << u"Date,Amount,ID,Type"_s;
+}
+
+void tst_reports::csvHeadingsAreTheCaptions()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, heading);
+    f->addType(u"Double"_s, 10000, QString(), 101, 101);
+    f->addGuest(u"Ann"_s, u"Lee"_s, 0);
+    f->paidStay(QDate(2026, 5, 1), 2, 101);
+    const Definition d = report == u"rptGuests"_s ? rptGuests() : rptRevenue();
+    auto source = DataEnvironment::open(d.dataMember);
+    const QString csv = f->file(u"report.csv"_s);
+    exportCsv(d, *source, csv);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QCOMPARE(lines.value(0), heading);
+    QCOMPARE(lines.value(1).count(u','), heading.count(u','));
+    QCOMPARE(lines.value(1).section(u',', 0, 0), report == u"rptGuests"_s ? u"Ann"_s : u"2026-05-01"_s);
 }
 
 QTEST_MAIN(tst_reports)
