@@ -5,6 +5,7 @@
 #include "cServ.h"
 #include "frmMain.h"
 
+#include <QCloseEvent>
 #include <QMetaObject>
 #include <QPushButton>
 #include <stdexcept>
@@ -67,6 +68,12 @@ void frmReports::cmdRpt2_Click()
 void frmReports::cmdRpt3_Click()
 {
     showReport(Module1::server().RoomsReport());
+}
+
+void frmReports::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    cmdReturn_Click();
 }
 
 void frmReports::cmdReturn_Click()

@@ -12,6 +12,10 @@ class frmReports : public ScreenBase
 public:
     explicit frmReports(QWidget *parent = nullptr);
 
+protected:
+    // Closing the window is Return: the program never runs on unseen.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void cmdRpt1_Click();
     void cmdRpt2_Click();

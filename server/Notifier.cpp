@@ -28,7 +28,7 @@ void showByDefault(const QString &text, const QString &title)
 
 QString Notifier::applicationTitle()
 {
-    return QStringLiteral("Quillon");
+    return QStringLiteral("Ostrel");
 }
 
 void Notifier::setHandler(Handler handler)

@@ -38,7 +38,9 @@ QString cardKeyLocation()
 
 QString reportsLocation()
 {
-    return value("reports/location");
+    QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));
+    const QString configured = s.value(QStringLiteral("reports/location")).toString();
+    return configured.isEmpty() ? databaseLocation() : configured;
 }
 
 } // namespace Settings

@@ -5,14 +5,16 @@
 #include <QString>
 
 // The location settings, stored with QSettings under organisation
-// "Brevanne", application "ostrel". They are independent of each other.
+// "Brevanne", application "ostrel".
 namespace Settings {
 
 // Key "database/location": the hotel database the data server opens.
 QUILLON_EXPORT QString databaseLocation();
-// Key "reports/location": the database the reports read.
+// Key "reports/location": the database the reports read. Unset, the same
+// as the front desk's, so that the reports read the hotel the desk works on.
 QUILLON_EXPORT QString reportsLocation();
-// Both default to hotel.db in the user's data directory.
+// Where the front desk's database is when none is configured: hotel.db in
+// the user's data directory.
 QUILLON_EXPORT QString defaultLocation();
 // Key "cards/keyFile": the key the card numbers are encrypted with, which
 // every desk of one hotel must share. Defaults to ostrel-cards.key beside

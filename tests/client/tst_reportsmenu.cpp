@@ -6,6 +6,8 @@
 #include "frmReports.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,9 @@ private Q_SLOTS:
     void reportsInAnyOrder();
     void returnLeavesReportsOpen();
     void reportDatabaseMissing();
+    void reportsReadTheDesksDatabase_data();
+    void reportsReadTheDesksDatabase();
+    void closingIsReturn();
     void captionsPlacesAndColour_data();
     void captionsPlacesAndColour();
     void keyboardOnly();
@@ -93,6 +98,7 @@ void tst_reportsmenu::reportDatabaseMissing()
     frmReports *menu = openMenu();
     click(ctl<QPushButton>(menu, "cmdRpt3"));
     QCOMPARE(f->dialogs->asked.size(), 1u);
+    QCOMPARE(f->dialogs->asked[0].title, u"Ostrel"_s);
     QVERIFY2(f->dialogs->asked[0].text.contains(QDir::toNativeSeparators(where)),
              qPrintable(f->dialogs->asked[0].text));
     QVERIFY(!Report::rooms().preview());
@@ -100,6 +106,57 @@ void tst_reportsmenu::reportDatabaseMissing()
     Report::DataEnvironment::setLocation(f->path());
     click(ctl<QPushButton>(menu, "cmdRpt3"));
     QVERIFY(Report::rooms().preview());
+}
+
+void tst_reportsmenu::reportsReadTheDesksDatabase_data()
+{
+    QTest::addColumn<bool>("ownLocation");
+    QTest::newRow("reports/location unset") << false;
+    QTest::newRow("reports/location set apart") << true;
+}
+
+// Configured as the settings file configures them: an unset reports/location
+// reads the desk's hotel, a set one the hotel it names.
+void tst_reportsmenu::reportsReadTheDesksDatabase()
+{
+    QFETCH(bool, ownLocation);
+    f->addType(u"Lakeside"_s, 101, 102);
+    Report::DataEnvironment::setLocation(QString());
+    QSettings settings(QSettings::UserScope, u"Brevanne"_s, u"ostrel"_s);
+    settings.setValue(u"database/location"_s, f->path());
+    const QString other = QFileInfo(f->path()).dir().filePath(u"other.db"_s);
+    if (ownLocation) {
+        // Another hotel, with a type of its own.
+        auto hotel = std::make_unique<cServ>(other);
+        hotel->newType(u"Hillside"_s, QString(), Currency::fromTenThousandths(1000000));
+        hotel->RoomsAdd(301, 301);
+        settings.setValue(u"reports/location"_s, other);
+    }
+    settings.sync();
+
+    frmReports *menu = openMenu();
+    click(ctl<QPushButton>(menu, "cmdRpt3"));
+    QVERIFY2(f->dialogs->asked.empty(), qPrintable(f->dialogs->messages().join(u'\n')));
+    Report::Preview *p = Report::rooms().preview();
+    QVERIFY(p);
+    QStringList types;
+    for (const Report::PageItem &item : p->shownPage().items)
+        if (item.control == u"Text1"_s)
+            types << item.text;
+    QCOMPARE(types, QStringList{ownLocation ? u"Hillside"_s : u"Lakeside"_s});
+}
+
+// The window's close button (or Alt+F4) goes back to the main menu as
+// Return does, so the program never runs on without a window.
+void tst_reportsmenu::closingIsReturn()
+{
+    frmReports *menu = openMenu();
+    click(ctl<QPushButton>(menu, "cmdRpt1"));
+    QVERIFY(menu->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Screen<frmMain>::get().isVisible());
+    QVERIFY(!Screen<frmReports>::loaded());
+    QVERIFY(Report::guests().preview()->isVisible());
 }
 
 void tst_reportsmenu::captionsPlacesAndColour_data()

@@ -300,7 +300,7 @@ void TestAvailability::typeListWithoutCurrentRow()
     }
 
     QVERIFY(!s->rmTypeFound(rows));
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Quillon: record not found")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Ostrel: record not found")});
     QCOMPARE(rows, TypeRows(1, {QStringLiteral("kept"), {}, {}, {}}));
 }
 
@@ -310,7 +310,7 @@ void TestAvailability::defaultNotifierWarnsHeadless()
     HotelFixture f;
     auto s = f.open();
     TypeRows rows;
-    QTest::ignoreMessage(QtWarningMsg, "Quillon: record not found");
+    QTest::ignoreMessage(QtWarningMsg, "Ostrel: record not found");
     QVERIFY(!s->rmTypeFound(rows));
     QVERIFY(m_messages.isEmpty());
 }

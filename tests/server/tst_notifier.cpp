@@ -46,7 +46,7 @@ void TestNotifier::defaultShowsBox()
 {
     const QList<Shown> shown = showAndClose(QStringLiteral("record not found"));
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].title, QStringLiteral("Quillon"));
+    QCOMPARE(shown[0].title, QStringLiteral("Ostrel"));
     QCOMPARE(shown[0].text, QStringLiteral("record not found"));
     QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
@@ -57,7 +57,7 @@ void TestNotifier::handlerReplacesBox()
     QStringList got;
     Notifier::setHandler([&got](const QString &text, const QString &title) { got << title << text; });
     QVERIFY(showAndClose(QStringLiteral("hello")).isEmpty());
-    QCOMPARE(got, (QStringList{QStringLiteral("Quillon"), QStringLiteral("hello")}));
+    QCOMPARE(got, (QStringList{QStringLiteral("Ostrel"), QStringLiteral("hello")}));
 
     Notifier::setHandler({});
     QCOMPARE(showAndClose(QStringLiteral("again")).size(), 1);
