@@ -141,21 +141,21 @@ QString BestSql::customer(qint32 custNum)
     return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE CustNum = ?"), {custNum}), CustomerColumns);
 }
 
-QString BestSql::firstCustomerLike(const QString &column, const QString &pattern, qint32 after)
+QString BestSql::firstCustomerLike(const QString &column, const QString &prefix, qint32 after)
 {
-    // The distinct names that match lie side by side in the name index,
-    // from the first at or after the prefix: one step from each to the
-    // next, the lowest number of each from the same index, then that row.
-    // The pattern is cast so that a new one does not make the engine plan
-    // the statement again.
+    // The distinct names that begin with the prefix lie side by side in the
+    // name index, from the prefix up to the prefix with its last letter
+    // raised (NOCASE folds capitals): one step from each to the next, the
+    // lowest number of each from the same index, then that row.
+    QString end = prefix.toLower();
+    end.back() = QChar(end.back().unicode() + 1);
     return rowText(run(QStringLiteral(
         "SELECT * FROM Customers WHERE CustNum = (WITH RECURSIVE v(x) AS ("
-        "SELECT MIN(%1) FROM Customers WHERE %1 >= ? "
-        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x) FROM v "
-        "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\') "
-        "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v "
-        "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\')").arg(column),
-                       {pattern.chopped(1), pattern, after, pattern}),
+        "SELECT MIN(%1) FROM Customers WHERE %1 >= ? AND %1 < ? "
+        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x AND %1 < ?) FROM v "
+        "WHERE v.x IS NOT NULL) "
+        "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v)").arg(column),
+                       {prefix, end, end, after}),
                    CustomerColumns);
 }
 

@@ -34,9 +34,9 @@ public:
     qint32 resForStay(qint16 room, qint32 current, const QDate &d1, const QDate &d2);
     // A Customers row as text ("none" when there is none).
     QString customer(qint32 custNum);
-    // The first customer after number `after` whose column matches
-    // `pattern`, a prefix followed by '%'.
-    QString firstCustomerLike(const QString &column, const QString &pattern, qint32 after = 0);
+    // The first customer after number `after` whose column begins with
+    // `prefix`, ASCII letters in any case.
+    QString firstCustomerLike(const QString &column, const QString &prefix, qint32 after = 0);
     QString firstCustomerWhere(const QString &column, const QString &value);
     QString reservation(qint32 resNumber);
     QString roomType(qint32 typeId);

@@ -295,7 +295,7 @@ void Bench::reads()
         });
 
     const auto like = [this](const QString &prefix) {
-        return m_b->firstCustomerLike(QStringLiteral("LastName"), prefix + QLatin1Char('%'));
+        return m_b->firstCustomerLike(QStringLiteral("LastName"), prefix);
     };
     findGuest(QStringLiteral("findGuest \"LastName like 'Sm*'\""),
               [](int) { return QStringLiteral("LastName like 'Sm*'"); },
@@ -320,10 +320,10 @@ void Bench::reads()
             return found ? custText(m_s->cRecord()) : QStringLiteral("none");
         },
         [this](int i, Stopwatch &w) {
-            const QString pattern = m_lastNames[i].left(2) + QLatin1Char('%');
-            const qint32 first = m_b->firstCustomerLike(QStringLiteral("LastName"), pattern).section(QLatin1Char('|'), 0, 0).toInt();
+            const QString prefix = m_lastNames[i].left(2);
+            const qint32 first = m_b->firstCustomerLike(QStringLiteral("LastName"), prefix).section(QLatin1Char('|'), 0, 0).toInt();
             w.start();
-            const QString r = m_b->firstCustomerLike(QStringLiteral("LastName"), pattern, first);
+            const QString r = m_b->firstCustomerLike(QStringLiteral("LastName"), prefix, first);
             w.stop();
             return r;
         });

@@ -223,12 +223,11 @@ public:
     QStringList bulkLoadSettings() const override { return {}; }
 
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
-                          const QString &keyTest) const override
+                          const QString &keyTest, bool) const override
     {
-        // The binds are those of the walk the file engine makes; the first
-        // text and the last pattern only keep their places here.
-        return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL AND %3%4 "
-                              "AND CAST(? AS TEXT) IS NOT NULL")
+        // Never bounded here: the prefix is matched as a pattern. The first
+        // text only keeps its place among the binds.
+        return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL%4 AND %3")
             .arg(table, key, likeMatch(column), keyTest);
     }
 

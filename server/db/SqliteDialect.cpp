@@ -214,22 +214,47 @@ public:
         return {QStringLiteral("PRAGMA cache_size = -262144")};
     }
 
+    QString prefixEnd(const QString &prefix) const override
+    {
+        // NOCASE folds the ASCII capitals and then compares code points, so
+        // every text that begins with the folded prefix lies below the
+        // prefix with its last character raised by one.
+        std::u32string folded = prefix.toStdU32String();
+        for (char32_t &c : folded)
+            if (c >= U'A' && c <= U'Z')
+                c += U'a' - U'A';
+        while (!folded.empty()) {
+            char32_t &last = folded.back();
+            if (last < 0x10FFFF) {
+                last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+                // Not fromStdU32String(), which drops a leading U+FEFF.
+                QString end;
+                for (const char32_t c : folded)
+                    end += QChar::fromUcs4(c);
+                return end;
+            }
+            folded.pop_back();
+        }
+        return {};
+    }
+
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
-                          const QString &keyTest) const override
+                          const QString &keyTest, bool bounded) const override
     {
         // A prefix of a name matches thousands of customers but a few dozen
-        // distinct names, and under NOCASE (folding ASCII, as LIKE does)
-        // those lie side by side in the column's index, from the first at
-        // or after the prefix on: step from one to the next in the index
-        // while they match, and take the lowest key of each. The pattern is
-        // cast: a bare one would make the engine plan the statement anew for
-        // every pattern, which costs more than the walk.
+        // distinct names, and under NOCASE those lie side by side in the
+        // column's index, from the prefix up to prefixEnd(): step from one
+        // to the next in the index, and take the lowest key of each that
+        // matches. Bounded, the walk tests no pattern on its way. The
+        // pattern is cast: a bare one would make the engine plan the
+        // statement anew for every pattern, which costs more than the walk.
+        const QString below = bounded ? QStringLiteral(" AND %1 < %2").arg(column, placeholder(ColType::Text)) : QString();
         return QStringLiteral(
-                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 "
-                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x) FROM v WHERE %6) "
-                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v WHERE %6")
-            .arg(table, key, column, keyTest, placeholder(ColType::Text),
-                 QStringLiteral("v.x LIKE CAST(? AS TEXT) ESCAPE '\\'"));
+                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5%6 "
+                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x%6) FROM v WHERE v.x IS NOT NULL) "
+                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v "
+                   "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\'")
+            .arg(table, key, column, keyTest, placeholder(ColType::Text), below);
     }
 
     QString stayEnd() const override

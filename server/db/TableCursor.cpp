@@ -163,11 +163,14 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
                   .arg(selectList(), m_table.name, key, match, also);
         binds << c.bindValue(m_db.dialect()) << afterBinds;
     } else {
+        const Dialect &d = m_db.dialect();
+        const QString end = d.prefixEnd(c.likePrefix());
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
-                  .arg(selectList(), m_table.name, key,
-                       m_db.dialect().lowestKeyLike(m_table.name, key, column, also));
-        const QVariant pattern = c.bindValue(m_db.dialect());
-        binds << m_db.dialect().encodeText(c.likePrefix()) << pattern << afterBinds << pattern;
+                  .arg(selectList(), m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, !end.isNull()));
+        binds << d.encodeText(c.likePrefix());
+        if (!end.isNull())
+            binds << d.encodeText(end) << d.encodeText(end);
+        binds << afterBinds << c.bindValue(d);
     }
 
     return seekKeeping(sql, binds, keepPlaceWhenEmpty);

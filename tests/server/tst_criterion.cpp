@@ -55,6 +55,13 @@ class TestCriterion : public QObject
         // Sorts before Smith but came last: a find takes the lowest number,
         // not the first name.
         add("Al", "SMALL");
+        // A prefix match reads a range of the name index; these lie inside
+        // the range of 'Jo@*' (a capital follows '@') and 'Zo\U0001F600*' without
+        // matching it, or at its edge.
+        add("Ian", "Jo[n");
+        add("Ida", "Jo@n");
+        add("Uma", "Zo\U0001F601");
+        add("Una", "Zo\U0001F600");
     }
 
 private Q_SLOTS:
@@ -104,6 +111,8 @@ private Q_SLOTS:
         QTest::newRow("stored leading U+FEFF") << QStringLiteral("LastName = '\uFEFFBom'") << 7;
         QTest::newRow("stored leading U+FEFF, without it") << "LastName = 'Bom'" << -1;
         QTest::newRow("stored leading U+FEFF, like") << QStringLiteral("LastName like '\uFEFFBo*'") << 7;
+        QTest::newRow("like, prefix ending before the capitals") << "LastName like 'jo@*'" << 11;
+        QTest::newRow("like, prefix ending in a pair of surrogates") << QStringLiteral("LastName like 'zo\U0001F600*'") << 13;
     }
 
     void find()
