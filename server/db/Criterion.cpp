@@ -98,8 +98,10 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     if (const auto bad = unstorableCharacter(value))
         refuse(readable, QStringLiteral("the value holds %1").arg(*bad));
     c.m_value = c.m_op == Op::Like ? likePattern(value) : value;
-    if (c.m_op == Op::Like)
-        c.m_likePrefix = value.endsWith(QLatin1Char('*')) ? value.chopped(1) : value;
+    if (c.m_op == Op::Like) {
+        c.m_prefixMatch = value.endsWith(QLatin1Char('*'));
+        c.m_likePrefix = c.m_prefixMatch ? value.chopped(1) : value;
+    }
     return c;
 }
 

@@ -34,6 +34,9 @@ public:
     // and the text every one of its matches begins with.
     bool isPatternMatch() const { return m_op == Op::Like && !isEmptyText(); }
     const QString &likePrefix() const { return m_likePrefix; }
+    // A "like" whose text ended in "*": every text beginning with
+    // likePrefix() matches.
+    bool isPrefixMatch() const { return m_prefixMatch; }
 
 private:
     enum class Op { Equal, Like };
@@ -45,4 +48,5 @@ private:
     Op m_op = Op::Equal;
     QVariant m_value;
     QString m_likePrefix;
+    bool m_prefixMatch = false;
 };

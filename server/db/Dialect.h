@@ -110,15 +110,15 @@ public:
     // Statements that give table `to` the key counter of table `from`, so
     // that a rebuilt table never hands out a key the old one gave.
     virtual QStringList carryKeyCounter(const QString &from, const QString &to) const = 0;
-    // The least text above every text that begins with `prefix`, as the
-    // finds compare texts, so that a prefix match can be bounded to a range
-    // of the column's index; null where the engine has no such bound.
+    // The least text above exactly the texts that begin with `prefix`, as
+    // the finds compare them, so that a prefix match can read a range of the
+    // column's index and test no pattern; null where there is none.
     virtual QString prefixEnd(const QString &prefix) const { Q_UNUSED(prefix); return {}; }
     // A query for the lowest `key` of `table` whose `column` matches a
     // pattern of likeMatch() that is a text or a prefix of one, and meets
     // `keyTest` (" AND ..." or empty). Binds: the text every match begins
-    // with, then when `bounded` prefixEnd() of it twice, the binds of
-    // keyTest, and the pattern.
+    // with; then, `bounded`, prefixEnd() of it twice and the binds of
+    // keyTest; otherwise the pattern, the binds of keyTest and the pattern.
     virtual QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                                   const QString &keyTest, bool bounded) const = 0;
 

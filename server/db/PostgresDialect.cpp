@@ -225,9 +225,11 @@ public:
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                           const QString &keyTest, bool) const override
     {
-        // Never bounded here: the prefix is matched as a pattern. The first
-        // text only keeps its place among the binds.
-        return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL%4 AND %3")
+        // Never bounded here (no prefixEnd()). The binds are those of the
+        // walk the file engine makes; the first text and the first pattern
+        // only keep their places.
+        return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL "
+                              "AND CAST(? AS TEXT) IS NOT NULL%4 AND %3")
             .arg(table, key, likeMatch(column), keyTest);
     }
 

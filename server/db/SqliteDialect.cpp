@@ -217,25 +217,23 @@ public:
     QString prefixEnd(const QString &prefix) const override
     {
         // NOCASE folds the ASCII capitals and then compares code points, so
-        // every text that begins with the folded prefix lies below the
-        // prefix with its last character raised by one.
+        // the texts that begin with the folded prefix lie below the prefix
+        // with its last character raised by one. A raised '@' is a capital,
+        // which would fold back below the texts it is to bound.
         std::u32string folded = prefix.toStdU32String();
         for (char32_t &c : folded)
             if (c >= U'A' && c <= U'Z')
                 c += U'a' - U'A';
-        while (!folded.empty()) {
-            char32_t &last = folded.back();
-            if (last < 0x10FFFF) {
-                last = last + 1 == 0xD800 ? 0xE000 : last + 1;
-                // Not fromStdU32String(), which drops a leading U+FEFF.
-                QString end;
-                for (const char32_t c : folded)
-                    end += QChar::fromUcs4(c);
-                return end;
-            }
+        while (!folded.empty() && folded.back() == 0x10FFFF)
             folded.pop_back();
-        }
-        return {};
+        if (folded.empty() || folded.back() == U'@')
+            return {};
+        folded.back() = folded.back() + 1 == 0xD800 ? 0xE000 : folded.back() + 1;
+        // Not fromStdU32String(), which drops a leading U+FEFF.
+        QString end;
+        for (const char32_t c : folded)
+            end += QChar::fromUcs4(c);
+        return end;
     }
 
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
@@ -243,18 +241,24 @@ public:
     {
         // A prefix of a name matches thousands of customers but a few dozen
         // distinct names, and under NOCASE those lie side by side in the
-        // column's index, from the prefix up to prefixEnd(): step from one
-        // to the next in the index, and take the lowest key of each that
-        // matches. Bounded, the walk tests no pattern on its way. The
-        // pattern is cast: a bare one would make the engine plan the
-        // statement anew for every pattern, which costs more than the walk.
-        const QString below = bounded ? QStringLiteral(" AND %1 < %2").arg(column, placeholder(ColType::Text)) : QString();
+        // column's index from the first at or after the prefix on: step
+        // from one to the next in the index while they match (bounded: up
+        // to prefixEnd(), testing no pattern), and take the lowest key of
+        // each. The binds are cast: a bare one would make the engine plan
+        // the statement anew for each value, which costs more than the walk.
+        const QString text = placeholder(ColType::Text);
+        if (bounded)
+            return QStringLiteral(
+                       "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 AND %3 < %5 "
+                       "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x AND %3 < %5) FROM v "
+                       "WHERE v.x IS NOT NULL) "
+                       "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v")
+                .arg(table, key, column, keyTest, text);
         return QStringLiteral(
-                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5%6 "
-                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x%6) FROM v WHERE v.x IS NOT NULL) "
-                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v "
-                   "WHERE v.x LIKE CAST(? AS TEXT) ESCAPE '\\'")
-            .arg(table, key, column, keyTest, placeholder(ColType::Text), below);
+                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 "
+                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x) FROM v WHERE %6) "
+                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v WHERE %6")
+            .arg(table, key, column, keyTest, text, QStringLiteral("v.x LIKE CAST(? AS TEXT) ESCAPE '\\'"));
     }
 
     QString stayEnd() const override

@@ -164,13 +164,15 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
         binds << c.bindValue(m_db.dialect()) << afterBinds;
     } else {
         const Dialect &d = m_db.dialect();
-        const QString end = d.prefixEnd(c.likePrefix());
+        const QString end = c.isPrefixMatch() ? d.prefixEnd(c.likePrefix()) : QString();
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
                   .arg(selectList(), m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, !end.isNull()));
+        const QVariant pattern = c.bindValue(d);
         binds << d.encodeText(c.likePrefix());
-        if (!end.isNull())
-            binds << d.encodeText(end) << d.encodeText(end);
-        binds << afterBinds << c.bindValue(d);
+        if (end.isNull())
+            binds << pattern << afterBinds << pattern;
+        else
+            binds << d.encodeText(end) << d.encodeText(end) << afterBinds;
     }
 
     return seekKeeping(sql, binds, keepPlaceWhenEmpty);
