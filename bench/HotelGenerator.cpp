@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "HotelDatabase.h"
 #include "Names.h"
 #include "Rng.h"
 #include "Schema.h"
@@ -87,8 +88,6 @@ public:
     GeneratedHotel run()
     {
         check();
-        for (const QString &s : m_db.dialect().bulkLoadSettings())
-            m_db.exec(s);
         m_tx.emplace(m_db);
         roomTypes();
         rooms();
@@ -317,8 +316,8 @@ GeneratedHotel generateHotel(const QString &location, const GeneratorOptions &op
     if (QFileInfo::exists(location))
         throw DbError(QStringLiteral("%1 exists already; the generator writes only new files").arg(location));
     try {
-        Connection db(location); // a new location gets the server's schema
-        return Generator(db, options).run();
+        const auto db = HotelDatabase::connect(location, Connection::Mode::Maintenance);
+        return Generator(*db, options).run();
     } catch (...) {
         QFile::remove(location);
         throw;

@@ -1,11 +1,11 @@
 #include "DataEnvironment.h"
 
+#include "Connection.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "Settings.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QSet>
 #include <QSqlDatabase>
@@ -88,10 +88,10 @@ public:
     Link &operator=(const Link &) = delete;
 
     const QString &location() const { return m_location; }
-    const Dialect &dialect() const { return *m_dialect; }
+    const Dialect &dialect() const { return m_db->dialect(); }
     // Null for a command it does not know.
     const Command *command(const QString &name) const;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_db->database(); }
 
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
     // A whole number as read, null as 0. One too large for 64 bits (which
@@ -103,43 +103,21 @@ public:
 
 private:
     QString m_location;
-    QString m_name;
-    std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<Connection> m_db;
     std::vector<Command> m_commands;
 };
 
-QString linkName()
+Link::Link(const QString &location) : m_location(location)
 {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("quillon-reports-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-Link::Link(const QString &location)
-    : m_location(location), m_name(linkName()), m_dialect(Dialect::forLocation(location)),
-      m_commands(commandsFor(*m_dialect))
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
-        try {
-            m_dialect->openReadOnly(db, location);
-        } catch (const DbError &e) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            fail(e.message());
-        }
-    }
     try {
-        for (const QString &statement : m_dialect->wideReadSettings())
-            run(statement, {});
-        QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
-        if (!q.next())
-            fail(QStringLiteral("it is not a hotel database"));
-    } catch (const DbError &) {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-        throw;
+        m_db = std::make_unique<Connection>(location, Connection::Mode::ReadOnly, QStringLiteral("quillon-reports"));
+    } catch (const DbError &e) {
+        fail(e.message());
     }
+    m_commands = commandsFor(m_db->dialect());
+    QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
+    if (!q.next())
+        fail(QStringLiteral("it is not a hotel database"));
 }
 
 const Command *Link::command(const QString &name) const
@@ -150,11 +128,7 @@ const Command *Link::command(const QString &name) const
     return nullptr;
 }
 
-Link::~Link()
-{
-    QSqlDatabase::database(m_name, false).close();
-    QSqlDatabase::removeDatabase(m_name);
-}
+Link::~Link() = default;
 
 void Link::fail(const QString &reason) const
 {

@@ -82,5 +82,7 @@ std::vector<qint16> cServ::resRooms()
 
 void cServ::makeRoomsDirty()
 {
-    m_db->exec(m_db->dialect().markRoomsOfReservationDirty(), {m_reservations->int32(0)});
+    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
+                              "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"),
+               {m_reservations->int32(0)});
 }

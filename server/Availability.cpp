@@ -31,7 +31,7 @@ bool cServ::rmTypeFound(std::vector<std::array<QString, 4>> &rArray)
     std::vector<std::array<QString, 4>> rows;
     m_roomTypes->walkAll([&rows](const TableCursor &t) {
         rows.push_back({QString::number(t.int32(TypeID)), nonNullText(t, TypeName, "TypeName"),
-                        nonNullText(t, TypeDetails, "TypeDetails"), t.money(Price).toPlainString()});
+                        nonNullText(t, TypeDetails, "TypeDetails"), Currency::fromTenThousandths(t.money(Price)).toPlainString()});
     });
     // Callers loop to the upper bound inclusive and expect a spare last row.
     rows.push_back({});

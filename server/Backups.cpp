@@ -5,74 +5,41 @@
 #include "DeskLock.h"
 #include "Schema.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
 
 namespace {
 
-// A plain engine connection of its own, for work on a whole file.
-class FileConnection
+// A connection of its own to a whole file. Throws DbError naming the file.
+std::unique_ptr<Connection> openFile(const QString &file, Connection::Mode mode)
 {
-public:
-    FileConnection(const QString &file, bool readOnly)
-        : m_name(QStringLiteral("quillon-file-%1").arg(counter().fetchAndAddRelaxed(1)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            const QString reason = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw DbError(QStringLiteral("Cannot read %1: %2").arg(file, reason));
-        }
+    try {
+        return std::make_unique<Connection>(file, mode);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Cannot read %1: %2").arg(file, e.message()));
     }
-    ~FileConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    static QAtomicInteger<quint64> &counter()
-    {
-        static QAtomicInteger<quint64> c;
-        return c;
-    }
-    QString m_name;
-};
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    return q;
 }
 
-QStringList integrityProblems(const QSqlDatabase &db)
+QStringList integrityProblems(Connection &db)
 {
-    QSqlQuery q = run(db, QStringLiteral("PRAGMA integrity_check"));
     QStringList found;
-    while (q.next())
-        found << q.value(0).toString();
+    try {
+        db.forEach(QStringLiteral("PRAGMA integrity_check"), {},
+                   [&found](const QSqlQuery &q) { found << q.value(0).toString(); });
+    } catch (const DbError &) {
+        // A damaged file may fail partway through its own report; what it
+        // reported by then is the answer.
+        if (found.isEmpty())
+            throw;
+    }
     if (found == QStringList{QStringLiteral("ok")})
         return {};
     return found;
@@ -87,7 +54,7 @@ void makePrivateFolder(const QString &path)
 
 // The engine writes the copy into `target` through `db`, by way of a private
 // partial file, so that no half-written copy ever carries the final name.
-void vacuumInto(const QSqlDatabase &db, const QString &source, const QString &target)
+void vacuumInto(Connection &db, const QString &source, const QString &target)
 {
     if (QFileInfo::exists(target))
         throw DbError(QStringLiteral("Cannot copy %1 to %2: it already exists").arg(source, target));
@@ -101,12 +68,8 @@ void vacuumInto(const QSqlDatabase &db, const QString &source, const QString &ta
             throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, f.errorString()));
     }
     try {
-        run(db, QStringLiteral("VACUUM INTO ?"), {partial});
-        QStringList problems;
-        {
-            FileConnection copy(partial, true);
-            problems = integrityProblems(copy.db());
-        }
+        db.exec(QStringLiteral("VACUUM INTO ?"), {partial});
+        const QStringList problems = integrityProblems(*openFile(partial, Connection::Mode::ReadOnly));
         if (!problems.isEmpty())
             throw DbError(problems.join(QLatin1Char('\n')));
     } catch (const DbError &e) {
@@ -296,7 +259,7 @@ QString Backups::beforeUpgrade(Connection &db, int fromVersion)
 {
     const Backups b(db.location());
     const QString target = b.newName(QStringLiteral("schema-%1").arg(fromVersion));
-    vacuumInto(db.database(), db.location(), target);
+    vacuumInto(db, db.location(), target);
     return target;
 }
 
@@ -304,8 +267,8 @@ void Backups::copy(const QString &database, const QString &target)
 {
     if (!QFileInfo(database).isFile())
         throw DbError(QStringLiteral("Cannot copy %1: there is no database file there").arg(database));
-    const FileConnection source(database, false);
-    vacuumInto(source.db(), database, target);
+    // Read beside the desks that have it open.
+    vacuumInto(*openFile(database, Connection::Mode::Desk), database, target);
 }
 
 Backups::Report Backups::check(const QString &file)
@@ -321,10 +284,10 @@ void requireFile(const QString &file)
         throw DbError(QStringLiteral("Cannot read %1: there is no file there").arg(file));
 }
 
-bool hasHotelSchema(const QSqlDatabase &db)
+bool hasHotelSchema(Connection &db)
 {
-    return run(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SchemaVersion'"))
-        .next();
+    return !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SchemaVersion'"))
+                .isEmpty();
 }
 
 DbError unreadable(const QString &file, const DbError &e)
@@ -337,10 +300,10 @@ DbError unreadable(const QString &file, const DbError &e)
 bool Backups::hasNoRoomType(const QString &file)
 {
     requireFile(file);
-    const FileConnection c(file, true);
+    const auto c = openFile(file, Connection::Mode::ReadOnly);
     try {
-        return hasHotelSchema(c.db())
-            && !run(c.db(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Schema::roomTypes().name)).next();
+        return hasHotelSchema(*c)
+            && c->select(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Schema::roomTypes().name)).isEmpty();
     } catch (const DbError &e) {
         throw unreadable(file, e);
     }
@@ -349,24 +312,24 @@ bool Backups::hasNoRoomType(const QString &file)
 Backups::Report Backups::read(const QString &file, bool integrity)
 {
     requireFile(file);
-    const FileConnection c(file, true);
+    const auto c = openFile(file, Connection::Mode::ReadOnly);
     Report r;
     bool hasSchema = false;
     try {
         if (integrity)
-            r.problems = integrityProblems(c.db());
-        hasSchema = hasHotelSchema(c.db());
+            r.problems = integrityProblems(*c);
+        hasSchema = hasHotelSchema(*c);
     } catch (const DbError &e) {
         throw unreadable(file, e);
     }
     if (!hasSchema)
         return r;
-    QSqlQuery version = run(c.db(), QStringLiteral("SELECT version FROM SchemaVersion"));
-    r.schemaVersion = version.next() ? version.value(0).toInt() : 0;
+    const QueryResult version = c->select(QStringLiteral("SELECT version FROM SchemaVersion"));
+    r.schemaVersion = version.isEmpty() ? 0 : version.at(0, 0).toInt();
     for (const TableDef *t : {&Schema::customers(), &Schema::reservations(), &Schema::rentals(),
                               &Schema::rooms(), &Schema::roomTypes(), &Schema::charges()}) {
-        QSqlQuery q = run(c.db(), QStringLiteral("SELECT count(*) FROM %1").arg(t->name));
-        r.counts.emplace_back(t->name, q.next() ? q.value(0).toLongLong() : 0);
+        const QueryResult q = c->select(QStringLiteral("SELECT count(*) FROM %1").arg(t->name));
+        r.counts.emplace_back(t->name, q.isEmpty() ? 0 : q.at(0, 0).toLongLong());
     }
     return r;
 }

@@ -26,7 +26,7 @@ qint32 cServ::addCharge(const QString &sn, const QDate &d, const Currency &t)
     m_charges->setField(Description, sn);
     m_charges->setField(ChargeDate, d);
     m_charges->setField(Reserv, reservation);
-    m_charges->setField(Amount, t);
+    m_charges->setField(Amount, t.tenThousandths());
     // The key is given when the row is stored.
     m_charges->update();
     return m_charges->int32(ChargeID);
@@ -54,7 +54,7 @@ void cServ::cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency 
     // caller's values whole.
     QString description = m_charges->text(Description);
     const QDate date = m_charges->date(ChargeDate);
-    const Currency amount = m_charges->money(Amount);
+    const Currency amount = Currency::fromTenThousandths(m_charges->money(Amount));
     found = true;
     n = std::move(description);
     d = date;
@@ -65,7 +65,7 @@ void cServ::changeTotal(const qint32 &chargeID, const Currency &newVal)
 {
     if (!positionOn(*m_charges, chargeID))
         return;
-    m_charges->setField(Amount, newVal);
+    m_charges->setField(Amount, newVal.tenThousandths());
     m_charges->update();
 }
 

@@ -1,9 +1,8 @@
 #include "cServ.h"
 
 #include "CardVault.h"
-#include "Connection.h"
-#include "DbError.h"
 #include "DeskLock.h"
+#include "HotelDatabase.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "TableCursor.h"
@@ -37,22 +36,9 @@ void cServ::open(const QString &location, const QString &cardKeyFile)
 {
     // Marked before it is opened, so that a restore never replaces it under us.
     m_inUse = std::make_unique<DeskLock>(location, DeskLock::Shared);
-    m_db = std::make_unique<Connection>(location);
-    const bool current = Schema::verify(*m_db) == Schema::Version;
-    const QString recorded = current ? Schema::cardKey(*m_db) : QString();
-    // A new key is made only for a hotel that has none yet; otherwise it
-    // must come from the other desks.
-    m_cards = std::make_unique<CardVault>(cardKeyFile, recorded.isEmpty());
-    if (!current)
-        m_db->schemaStep([this] { Schema::upgrade(*m_db, *m_cards); });
-    if (m_cards->hasKey()) {
-        const QString hotels = recorded.isEmpty() ? Schema::recordCardKey(*m_db, m_cards->fingerprint())
-                                                  : recorded;
-        if (hotels != m_cards->fingerprint())
-            m_cards->withdraw(QStringLiteral("the card key file %1 is not the key this hotel's card "
-                                             "numbers are encrypted with")
-                                  .arg(QDir::toNativeSeparators(cardKeyFile)));
-    }
+    m_hotel = std::make_unique<HotelDatabase>(location, cardKeyFile);
+    m_db = &m_hotel->connection();
+    m_cards = &m_hotel->cards();
     m_customers = std::make_unique<TableCursor>(*m_db, Schema::customers());
     m_reservations = std::make_unique<TableCursor>(*m_db, Schema::reservations());
     m_charges = std::make_unique<TableCursor>(*m_db, Schema::charges());

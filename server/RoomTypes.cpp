@@ -14,7 +14,7 @@ qint32 cServ::newType(const QString &n, const QString &details, const Currency &
     m_roomTypes->addNew();
     m_roomTypes->setField(TypeName, n);
     m_roomTypes->setField(TypeDetails, details);
-    m_roomTypes->setField(Price, p);
+    m_roomTypes->setField(Price, p.tenThousandths());
     // The key is given when the row is stored.
     m_roomTypes->update();
     return m_roomTypes->int32(TypeID);
@@ -29,7 +29,7 @@ void cServ::typeInfo(QString &n, QString &d, Currency &p)
 {
     QString name = m_roomTypes->text(TypeName);
     QString details = m_roomTypes->text(TypeDetails);
-    const Currency price = m_roomTypes->money(Price);
+    const Currency price = Currency::fromTenThousandths(m_roomTypes->money(Price));
     n = std::move(name);
     d = std::move(details);
     p = price;
@@ -39,13 +39,13 @@ void cServ::changeInfo(const QString &n, const QString &d, const Currency &p)
 {
     m_roomTypes->setField(TypeName, n);
     m_roomTypes->setField(TypeDetails, d);
-    m_roomTypes->setField(Price, p);
+    m_roomTypes->setField(Price, p.tenThousandths());
     m_roomTypes->update();
 }
 
 void cServ::changePrice(const Currency &price)
 {
-    m_roomTypes->setField(Price, price);
+    m_roomTypes->setField(Price, price.tenThousandths());
     m_roomTypes->update();
 }
 

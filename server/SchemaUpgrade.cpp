@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "HotelDatabase.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -66,12 +67,12 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
 void eraseCardNumbers(const QString &copy)
 {
     try {
-        Connection old(copy);
-        for (const QString &s : old.dialect().eraseDeleted())
-            old.exec(s);
-        old.exec(QStringLiteral("UPDATE Customers SET CreditCard = '' WHERE CreditCard <> ''"));
-        for (const QString &s : old.dialect().flushErased())
-            old.exec(s);
+        const std::unique_ptr<Connection> old = HotelDatabase::connect(copy);
+        for (const QString &s : old->dialect().eraseDeleted())
+            old->exec(s);
+        old->exec(QStringLiteral("UPDATE Customers SET CreditCard = '' WHERE CreditCard <> ''"));
+        for (const QString &s : old->dialect().flushErased())
+            old->exec(s);
     } catch (const DbError &) {
         QFile::remove(copy);
         throw;
@@ -92,7 +93,8 @@ void copyStaysIntoRentals(Connection &db)
     db.exec(QStringLiteral("DROP INDEX IF EXISTS Rentals_roomNumber"));
     db.exec(QStringLiteral("UPDATE Rentals SET (stayBegin, stayEnd, stayLength, stayStatus) = "
                            "(SELECT dateBegin, %1, Length, Status FROM Reservations "
-                           "WHERE Reservations.ResNumber = Rentals.resNumber)").arg(d.stayEnd()));
+                           "WHERE Reservations.ResNumber = Rentals.resNumber)")
+                .arg(d.addDays(QStringLiteral("dateBegin"), QStringLiteral("Length"))));
     for (const QString &s : stayStatements(d))
         db.exec(s);
 }

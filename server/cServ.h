@@ -14,6 +14,7 @@
 class CardVault;
 class Connection;
 class DeskLock;
+class HotelDatabase;
 class QObject;
 class TableCursor;
 
@@ -206,8 +207,9 @@ private:
     std::optional<QString> currentCard() const;
 
     std::unique_ptr<DeskLock> m_inUse; // released last
-    std::unique_ptr<Connection> m_db;
-    std::unique_ptr<CardVault> m_cards;
+    std::unique_ptr<HotelDatabase> m_hotel;
+    Connection *m_db = nullptr;   // m_hotel's
+    CardVault *m_cards = nullptr; // m_hotel's
     bool m_cardNoticeGiven = false;
     std::unique_ptr<TableCursor> m_customers;
     std::unique_ptr<TableCursor> m_reservations;

@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Dialect.h"
-#include "Schema.h"
 #include "Values.h"
 
 #include <QAtomicInteger>
@@ -17,10 +16,10 @@
 
 namespace {
 
-QString uniqueConnectionName()
+QString uniqueConnectionName(const QString &label)
 {
     static QAtomicInteger<quint64> counter;
-    return QStringLiteral("quillon-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("%1-%2").arg(label).arg(counter.fetchAndAddRelaxed(1));
 }
 
 // Beyond this many distinct statements the text is built from data, not
@@ -36,19 +35,20 @@ void pauseForLock()
 
 } // namespace
 
-Connection::Connection(const QString &location)
-    : m_location(location), m_name(uniqueConnectionName()), m_dialect(Dialect::forLocation(location))
+Connection::Connection(const QString &location, Mode mode, const QString &label)
+    : m_location(location), m_name(uniqueConnectionName(label)), m_dialect(Dialect::forLocation(location))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     try {
-        if (m_dialect->needsCreating(location))
-            create(db);
-        m_dialect->open(db, location);
-        schemaStep([this] {
-            Schema::verify(*this);
-            for (const QString &statement : m_dialect->settle())
-                select(statement);
-        });
+        if (mode == Mode::ReadOnly)
+            m_dialect->openReadOnly(db, location);
+        else
+            m_dialect->open(db, location);
+        const QStringList settings =
+            mode == Mode::ReadOnly ? m_dialect->wideReadSettings()
+                                   : mode == Mode::Maintenance ? m_dialect->bulkLoadSettings() : QStringList();
+        for (const QString &statement : settings)
+            exec(statement);
     } catch (...) {
         m_statements.clear();
         db.close();
@@ -58,38 +58,10 @@ Connection::Connection(const QString &location)
     }
 }
 
-void Connection::create(QSqlDatabase &db)
+void Connection::settle()
 {
-    const QString building = m_dialect->beginCreating(m_location);
-    try {
-        m_dialect->open(db, building);
-        schemaStep([this] { Schema::create(*this); });
-        m_statements.clear(); // they belong to the file being built
-        db.close();
-        m_dialect->finishCreating(building, m_location);
-    } catch (...) {
-        m_statements.clear();
-        db.close();
-        m_dialect->abandonCreating(building);
-        throw;
-    }
-}
-
-void Connection::schemaStep(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const DbError &e) {
-        throw DbError(QStringLiteral("Cannot open the hotel database at %1: %2")
-                          .arg(m_location, e.isBusy() ? busyAtOpen() : e.message()),
-                      e.isBusy() ? DbError::Kind::Busy : DbError::Kind::Failed);
-    }
-}
-
-QString Connection::busyAtOpen()
-{
-    return QStringLiteral("it is busy, held by another program. Nothing was changed; "
-                          "try again in a moment.");
+    for (const QString &statement : m_dialect->settle())
+        select(statement);
 }
 
 DbError Connection::failure(const QSqlError &error) const

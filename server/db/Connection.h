@@ -30,15 +30,29 @@ public:
     qint32 int32(qsizetype row, qsizetype column) const;
 };
 
-// One connection to a hotel database. Opening a location that holds none
-// yet creates the whole schema there, so that the file appears complete or
-// not at all; any other location that is not a usable hotel database throws
-// DbError naming it. A database another program holds locked throws a busy
-// DbError (DbError::isBusy), at opening and on every statement alike.
+// One connection to a database, of whatever schema: what it holds is its
+// opener's to create and check. A database another program holds locked
+// throws a busy DbError (DbError::isBusy), at opening and on every statement
+// alike.
 class Connection
 {
 public:
-    explicit Connection(const QString &location);
+    enum class Mode {
+        // Reads and writes beside other desks, waiting its turn for a lock
+        // another one holds.
+        Desk,
+        // Can change nothing, and suits reading many rows, as reports do.
+        ReadOnly,
+        // Work on a whole database by a tool or a copy: filling, copying,
+        // checking, erasing.
+        Maintenance,
+    };
+
+    // Opens the database at `location`; never creates one. Throws DbError
+    // giving the reason alone, for the caller to name the location in its
+    // own words. `label` begins the connection's name among the program's
+    // (QSqlDatabase::connectionNames), for whoever looks.
+    Connection(const QString &location, Mode mode, const QString &label = QStringLiteral("quillon"));
     ~Connection();
 
     Connection(const Connection &) = delete;
@@ -60,9 +74,10 @@ public:
     // in a clerk's words.
     DbError failure(const QSqlError &error) const;
 
-    // Runs a step of opening, such as a schema upgrade; its failure names
-    // this location (and stays busy when it was).
-    void schemaStep(const std::function<void()> &step);
+    // Sets up how this connection shares the database with other desks.
+    // The setting stays with the database, so it is made only once the
+    // opener knows the database is the one it expects.
+    void settle();
 
     // A transaction that holds the database's write lock from its start, so
     // that what it reads stays true until it commits. They nest: only the
@@ -76,13 +91,11 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
 private:
-    void create(QSqlDatabase &db);
     // The statement for `sql`, prepared on first use and kept: the desk runs
     // the same few dozen statements all day. Executed with `binds`.
     std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds);
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
-    static QString busyAtOpen();
     void rollbackEngine() noexcept;
 
     QString m_location;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Schema.h"
+#include "Table.h"
 
 #include <QString>
 #include <QVariant>

@@ -22,12 +22,6 @@ void Dialect::requireStorable(const QDate &d) const
                                lastDate().toString(u"MM/dd/yyyy")));
 }
 
-QString Dialect::markRoomsOfReservationDirty() const
-{
-    return QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
-                          "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)");
-}
-
 QString Dialect::textEqual(const QString &column) const
 {
     return QStringLiteral("%1 = %2").arg(column, placeholder(ColType::Text));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Schema.h"
+#include "Table.h"
 
 #include <QDate>
 #include <QString>
@@ -23,13 +23,18 @@ public:
     // for a file path.
     static std::unique_ptr<Dialect> forLocation(const QString &location);
 
+    // For what no statement piece here can say alike on both, such as the
+    // body of a trigger.
+    enum class Engine { Sqlite, Postgres };
+    virtual Engine engine() const = 0;
+
     virtual QString driverName() const = 0;
-    // Opens `db` on the database at `location`; throws DbError naming the
-    // location when there is none there or it cannot be opened.
+    // Opens `db` on the database at `location`; throws DbError giving the
+    // reason alone when there is none there or it cannot be opened.
     virtual void open(QSqlDatabase &db, const QString &location) const = 0;
     // Opens `db` on the database at `location` so that nothing done through
-    // it can change the hotel, for readers such as the reports; throws
-    // DbError giving the reason alone, for the caller to name the location.
+    // it can change it, for readers such as the reports; throws DbError
+    // giving the reason alone.
     virtual void openReadOnly(QSqlDatabase &db, const QString &location) const = 0;
     // Statements that suit a reader of many rows, such as a report.
     virtual QStringList wideReadSettings() const = 0;
@@ -59,11 +64,12 @@ public:
     // such as a tool filling a new database; none where nothing helps.
     virtual QStringList bulkLoadSettings() const = 0;
 
-    // Statements run once the location is known to hold a hotel database,
-    // setting up how this connection shares it with other desks.
+    // Statements run once the location is known to hold the database its
+    // opener expects, setting up how this connection shares it with other
+    // desks.
     virtual QStringList settle() const = 0;
     // Statements that begin a transaction holding the write lock of the
-    // whole hotel, so that desk actions run one after another and each reads
+    // whole database, so that desk actions run one after another and each reads
     // what the one before it stored.
     virtual QStringList beginWrite() const = 0;
 
@@ -122,15 +128,8 @@ public:
     virtual QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                                   const QString &keyTest, bool bounded) const = 0;
 
-    // The day a stay ends: dateBegin plus Length days, as an expression over
-    // Reservations.
-    virtual QString stayEnd() const = 0;
-    // Triggers that keep each Rentals row's copy of its stay (stayBegin,
-    // stayEnd, stayLength, stayStatus) equal to its reservation's, and null
-    // while it has none, whichever table a write changes.
-    virtual QStringList stayCopyTriggers() const = 0;
-    // Sets availability 3 on every room held by reservation ?.
-    virtual QString markRoomsOfReservationDirty() const;
+    // The day `days` days after `date`, both expressions of a statement.
+    virtual QString addDays(const QString &date, const QString &days) const = 0;
 
     // The first and last day a date column can hold.
     virtual QDate firstDate() const = 0;

@@ -60,16 +60,13 @@ class PostgresDialect final : public Dialect
 {
 public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
+    Engine engine() const override { return Engine::Postgres; }
 
     void open(QSqlDatabase &db, const QString &location) const override
     {
-        try {
-            configure(db, location);
-        } catch (const DbError &e) {
-            throw DbError(cannotOpen(location, e.message()));
-        }
+        configure(db, location);
         if (!db.open())
-            throw DbError(cannotOpen(location, db.lastError().text()));
+            throw DbError(db.lastError().text());
     }
 
     void openReadOnly(QSqlDatabase &db, const QString &location) const override
@@ -96,7 +93,11 @@ public:
         const QString name = QStringLiteral("quillon-probe-%1").arg(quintptr(this));
         const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), name);
-        open(db, location);
+        try {
+            open(db, location);
+        } catch (const DbError &e) {
+            throw DbError(cannotOpen(location, e.message()));
+        }
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT 1 FROM information_schema.tables "
                                    "WHERE table_schema = current_schema() LIMIT 1")))
@@ -244,36 +245,9 @@ public:
                     .arg(from, to)};
     }
 
-    QString stayEnd() const override
+    QString addDays(const QString &date, const QString &days) const override
     {
-        return QStringLiteral("(dateBegin + Length)");
-    }
-
-    QStringList stayCopyTriggers() const override
-    {
-        // A rental takes its stay as it is added or moved; a reservation's
-        // change reaches every rental naming it, the old number's too.
-        return {
-            QStringLiteral(
-                "CREATE FUNCTION rentals_stay() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                "SELECT dateBegin, dateBegin + Length, Length, Status "
-                "INTO NEW.stayBegin, NEW.stayEnd, NEW.stayLength, NEW.stayStatus "
-                "FROM Reservations WHERE ResNumber = NEW.resNumber; "
-                "RETURN NEW; END $$"),
-            QStringLiteral("CREATE TRIGGER Rentals_stay BEFORE INSERT OR UPDATE OF resNumber ON Rentals "
-                           "FOR EACH ROW EXECUTE FUNCTION rentals_stay()"),
-            QStringLiteral(
-                "CREATE FUNCTION reservations_stay() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                "IF TG_OP <> 'INSERT' THEN UPDATE Rentals SET stayBegin = NULL, stayEnd = NULL, "
-                "stayLength = NULL, stayStatus = NULL WHERE resNumber = OLD.ResNumber; END IF; "
-                "IF TG_OP <> 'DELETE' THEN UPDATE Rentals SET stayBegin = NEW.dateBegin, "
-                "stayEnd = NEW.dateBegin + NEW.Length, stayLength = NEW.Length, stayStatus = NEW.Status "
-                "WHERE resNumber = NEW.ResNumber; END IF; "
-                "RETURN NULL; END $$"),
-            QStringLiteral("CREATE TRIGGER Reservations_stay AFTER INSERT OR DELETE "
-                           "OR UPDATE OF ResNumber, dateBegin, Length, Status ON Reservations "
-                           "FOR EACH ROW EXECUTE FUNCTION reservations_stay()"),
-        };
+        return QStringLiteral("(%1 + %2)").arg(date, days);
     }
 
     // Kept to the file's range, so that a hotel moves between engines whole.

@@ -22,22 +22,23 @@ class SqliteDialect final : public Dialect
 {
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    Engine engine() const override { return Engine::Sqlite; }
 
     void open(QSqlDatabase &db, const QString &location) const override
     {
         if (location.isEmpty())
-            throw DbError(cannotOpen(location, QStringLiteral("no location is set")));
+            throw DbError(QStringLiteral("no location is set"));
         const QFileInfo info(location);
         if (!info.exists())
-            throw DbError(cannotOpen(location, QStringLiteral("there is no file there")));
+            throw DbError(QStringLiteral("there is no file there"));
         if (!info.isFile())
-            throw DbError(cannotOpen(location, QStringLiteral("it is not a file")));
+            throw DbError(QStringLiteral("it is not a file"));
         db.setDatabaseName(location);
         // The engine does not wait for a lock: the connection does, fairly
         // (retryBusyForMs).
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         if (!db.open())
-            throw DbError(cannotOpen(location, db.lastError().text()));
+            throw DbError(db.lastError().text());
     }
 
     void openReadOnly(QSqlDatabase &db, const QString &location) const override
@@ -261,34 +262,9 @@ public:
             .arg(table, key, column, keyTest, text, QStringLiteral("v.x LIKE CAST(? AS TEXT) ESCAPE '\\'"));
     }
 
-    QString stayEnd() const override
+    QString addDays(const QString &date, const QString &days) const override
     {
-        return QStringLiteral("date(dateBegin, Length || ' days')");
-    }
-
-    QStringList stayCopyTriggers() const override
-    {
-        const QString copy = QStringLiteral("(stayBegin, stayEnd, stayLength, stayStatus)");
-        const QString fromNew = QStringLiteral("(NEW.dateBegin, date(NEW.dateBegin, NEW.Length || ' days'), "
-                                               "NEW.Length, NEW.Status)");
-        const QString fromReservation = QStringLiteral(
-            "(SELECT dateBegin, date(dateBegin, Length || ' days'), Length, Status "
-            "FROM Reservations WHERE ResNumber = NEW.resNumber)");
-        const QString none = QStringLiteral("(NULL, NULL, NULL, NULL)");
-        return {
-            QStringLiteral("CREATE TRIGGER Rentals_added AFTER INSERT ON Rentals BEGIN "
-                           "UPDATE Rentals SET %1 = %2 WHERE rowid = NEW.rowid; END").arg(copy, fromReservation),
-            QStringLiteral("CREATE TRIGGER Rentals_moved AFTER UPDATE OF resNumber ON Rentals BEGIN "
-                           "UPDATE Rentals SET %1 = %2 WHERE rowid = NEW.rowid; END").arg(copy, fromReservation),
-            QStringLiteral("CREATE TRIGGER Reservations_added AFTER INSERT ON Reservations BEGIN "
-                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = NEW.ResNumber; END").arg(copy, fromNew),
-            QStringLiteral("CREATE TRIGGER Reservations_changed "
-                           "AFTER UPDATE OF ResNumber, dateBegin, Length, Status ON Reservations BEGIN "
-                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = OLD.ResNumber AND OLD.ResNumber IS NOT NEW.ResNumber; "
-                           "UPDATE Rentals SET %1 = %3 WHERE resNumber = NEW.ResNumber; END").arg(copy, none, fromNew),
-            QStringLiteral("CREATE TRIGGER Reservations_removed AFTER DELETE ON Reservations BEGIN "
-                           "UPDATE Rentals SET %1 = %2 WHERE resNumber = OLD.ResNumber; END").arg(copy, none),
-        };
+        return QStringLiteral("date(%1, %2 || ' days')").arg(date, days);
     }
 
     // The engine's date functions work on years 0000 to 9999; QDate has no

@@ -312,11 +312,10 @@ QDate TableCursor::date(int pos) const
     return d;
 }
 
-Currency TableCursor::money(int pos) const
+qint64 TableCursor::money(int pos) const
 {
-    return Currency::fromTenThousandths(wholeNumber(field(pos), m_table, pos,
-                                                    std::numeric_limits<qint64>::min(),
-                                                    std::numeric_limits<qint64>::max()));
+    return wholeNumber(field(pos), m_table, pos, std::numeric_limits<qint64>::min(),
+                       std::numeric_limits<qint64>::max());
 }
 
 QVariant TableCursor::encode(int pos, const QVariant &value) const
@@ -375,11 +374,6 @@ void TableCursor::setField(int pos, const QVariant &value)
 void TableCursor::setField(int pos, const QDate &value)
 {
     setField(pos, QVariant(value));
-}
-
-void TableCursor::setField(int pos, const Currency &value)
-{
-    setField(pos, QVariant(value.tenThousandths()));
 }
 
 void TableCursor::cancelUpdate()

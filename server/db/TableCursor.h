@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Currency.h"
-#include "Schema.h"
+#include "Table.h"
 
 #include <QDate>
 #include <QVariant>
@@ -70,14 +69,13 @@ public:
     qint16 int16(int pos) const; // these throw for null or out of range
     qint32 int32(int pos) const;
     QDate date(int pos) const;
-    Currency money(int pos) const;
+    qint64 money(int pos) const; // ten-thousandths
 
     // Sets a field of the current row, converted to its column's type; a
     // value that does not fit throws and drops every change not yet stored.
     // Stored by update().
     void setField(int pos, const QVariant &value);
     void setField(int pos, const QDate &value);
-    void setField(int pos, const Currency &value);
 
     // Begins a new row that becomes current; its key is assigned by update().
     void addNew();

@@ -1,6 +1,6 @@
 #include "Backups.h"
-#include "Connection.h"
 #include "DbError.h"
+#include "HotelDatabase.h"
 #include "HotelFixture.h"
 #include "SqlPeek.h"
 
@@ -159,8 +159,8 @@ private Q_SLOTS:
         const qint32 guest = f.open()->newGuest();
         QString kept;
         {
-            Connection db(f.path());
-            kept = Backups::beforeUpgrade(db, 1);
+            const auto db = HotelDatabase::connect(f.path());
+            kept = Backups::beforeUpgrade(*db, 1);
         }
         QVERIFY2(QFileInfo(kept).fileName().endsWith(u"-schema-1.db"_s), qPrintable(kept));
         QCOMPARE(SqlPeek(kept).value(u"SELECT CustNum FROM Customers"_s).toInt(), guest);

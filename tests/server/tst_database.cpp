@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DbError.h"
+#include "HotelDatabase.h"
 #include "HotelFixture.h"
 #include "OlderSchema.h"
 #include "Schema.h"
@@ -486,9 +487,9 @@ private Q_SLOTS:
         // cut, FULL waits for the disk at every commit.
         HotelFixture f;
         auto s = f.open();
-        Connection desk(f.path());
-        QCOMPARE(desk.select(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
-        QCOMPARE(desk.select(QStringLiteral("PRAGMA synchronous")).at(0, 0).toInt(), 1); // NORMAL
+        const auto desk = HotelDatabase::connect(f.path());
+        QCOMPARE(desk->select(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
+        QCOMPARE(desk->select(QStringLiteral("PRAGMA synchronous")).at(0, 0).toInt(), 1); // NORMAL
     }
 
     void postgresLocations_data()

@@ -8,14 +8,6 @@
 
 #include <QStringList>
 
-int TableDef::indexOf(const QString &column) const
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
 namespace Schema {
 
 namespace {
@@ -168,7 +160,7 @@ QString cardKeyTable()
 
 QStringList stayStatements(const Dialect &dialect)
 {
-    QStringList s = dialect.stayCopyTriggers();
+    QStringList s = stayCopyTriggers(dialect);
     // A room's stays by arrival: with years of history, a stay that can
     // overlap a given one arrived at most ShortStayNights before it.
     s << QStringLiteral("CREATE INDEX Rentals_stay ON Rentals (roomNumber, stayBegin, stayEnd)")

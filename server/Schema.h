@@ -1,38 +1,13 @@
 #pragma once
 
+#include "Table.h"
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class CardVault;
 class Connection;
 class Dialect;
-
-// Column types as the hotel tables declare them. Dates carry no time of day;
-// money is exact (see Currency).
-enum class ColType { Int16, Int32, Date, Currency, Text };
-
-struct ColumnDef
-{
-    QString name;
-    ColType type;
-    int maxLength = 0; // text columns only
-    QString words;     // how a refusal names a text column to a clerk
-};
-
-// One table, its columns in their fixed order. The key is assigned by the
-// database when autoKey is set, and given by the caller otherwise.
-struct TableDef
-{
-    QString name;
-    std::vector<ColumnDef> columns;
-    int keyColumn = -1; // -1: no key column of ours
-    bool autoKey = false;
-
-    // Position of a column, matched without regard to case; -1 when absent.
-    int indexOf(const QString &column) const;
-    const ColumnDef &key() const { return columns.at(keyColumn); }
-};
 
 namespace Schema {
 
@@ -79,5 +54,9 @@ QString cardKeyTable();
 // What keeps the rentals' copies of their stays right, and the indexes that
 // find rentals by room and stay.
 QStringList stayStatements(const Dialect &dialect);
+// The triggers among them: each Rentals row's copy of its stay (stayBegin,
+// stayEnd, stayLength, stayStatus) stays equal to its reservation's, and
+// null while it has none, whichever table a write changes.
+QStringList stayCopyTriggers(const Dialect &dialect);
 
 } // namespace Schema

@@ -1,0 +1,82 @@
+#include "HotelDatabase.h"
+
+#include "CardVault.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Schema.h"
+
+#include <QDir>
+
+namespace {
+
+// The schema is written where no other program can see it, then put in
+// place whole, so that a creation cut short leaves nothing behind that a
+// later start would refuse.
+void create(const Dialect &dialect, const QString &location)
+{
+    const QString building = dialect.beginCreating(location);
+    try {
+        {
+            std::unique_ptr<Connection> db;
+            HotelDatabase::opening(location, [&] {
+                db = std::make_unique<Connection>(building, Connection::Mode::Maintenance);
+                Schema::create(*db);
+            });
+        }
+        dialect.finishCreating(building, location);
+    } catch (...) {
+        dialect.abandonCreating(building);
+        throw;
+    }
+}
+
+} // namespace
+
+void HotelDatabase::opening(const QString &location, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Cannot open the hotel database at %1: %2")
+                          .arg(location, e.isBusy() ? QStringLiteral("it is busy, held by another program. "
+                                                                     "Nothing was changed; try again in a moment.")
+                                                    : e.message()),
+                      e.isBusy() ? DbError::Kind::Busy : DbError::Kind::Failed);
+    }
+}
+
+std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode)
+{
+    const std::unique_ptr<Dialect> dialect = Dialect::forLocation(location);
+    if (dialect->needsCreating(location))
+        create(*dialect, location);
+    std::unique_ptr<Connection> db;
+    opening(location, [&] {
+        db = std::make_unique<Connection>(location, mode);
+        Schema::verify(*db);
+        db->settle();
+    });
+    return db;
+}
+
+HotelDatabase::HotelDatabase(const QString &location, const QString &cardKeyFile)
+    : m_db(connect(location))
+{
+    const bool current = Schema::verify(*m_db) == Schema::Version;
+    const QString recorded = current ? Schema::cardKey(*m_db) : QString();
+    // A new key is made only for a hotel that has none yet; otherwise it
+    // must come from the other desks.
+    m_cards = std::make_unique<CardVault>(cardKeyFile, recorded.isEmpty());
+    if (!current)
+        opening(location, [this] { Schema::upgrade(*m_db, *m_cards); });
+    if (m_cards->hasKey()) {
+        const QString hotels = recorded.isEmpty() ? Schema::recordCardKey(*m_db, m_cards->fingerprint())
+                                                  : recorded;
+        if (hotels != m_cards->fingerprint())
+            m_cards->withdraw(QStringLiteral("the card key file %1 is not the key this hotel's card "
+                                             "numbers are encrypted with")
+                                  .arg(QDir::toNativeSeparators(cardKeyFile)));
+    }
+}
+
+HotelDatabase::~HotelDatabase() = default;

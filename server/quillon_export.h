@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QtCore/qglobal.h>
-
-#if defined(QUILLON_LIBRARY)
-#define QUILLON_EXPORT Q_DECL_EXPORT
-#else
-#define QUILLON_EXPORT Q_DECL_IMPORT
-#endif
