@@ -40,6 +40,8 @@ struct Command
     // A view giving the row count and column sums without reading the rows
     // in order; used when the database has it.
     QString totalsView;
+    // The text columns of the key, ordered as finds compare text.
+    QStringList textKeys;
 };
 
 QStringList names(const char *list)
@@ -52,12 +54,13 @@ std::vector<Command> commandsFor(const Dialect &d)
     return {
         {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"),
          names("FirstName LastName StreetAddress City Province BusPhone NumberOfReservations CustNum"), {}, {},
-         {}, {}, names("LastName FirstName CustNum"), QStringLiteral("qryGuestsTotals")},
+         {}, {}, names("LastName FirstName CustNum"), QStringLiteral("qryGuestsTotals"),
+         names("LastName FirstName")},
         {QStringLiteral("Revenue"),
          QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
                         "ORDER BY revDate, revType, revID"),
          names("revDate revAmount revID revType"), {}, {}, {QStringLiteral("revAmount")},
-         {QStringLiteral("revDate")}, {}, {}},
+         {QStringLiteral("revDate")}, {}, {}, {}},
         // Rooms of existing types, grouped by the type's name, price and
         // details (not its identifier). Each group's rooms stay together
         // even when two groups share a price and a name that differs only
@@ -73,7 +76,7 @@ std::vector<Command> commandsFor(const Dialect &d)
                   d.textKey(QStringLiteral("TypeName"))),
          names("TypeName Price TypeDetails RoomNumber Counter"), names("TypeName Price TypeDetails"),
          QStringLiteral("Price DESC, %1, MIN(RoomNumber)").arg(d.textKey(QStringLiteral("TypeName"))),
-         {QStringLiteral("Price")}, {}, {}, {}},
+         {QStringLiteral("Price")}, {}, {}, {}, {}},
     };
 }
 
@@ -258,19 +261,23 @@ QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit)
         const bool complete = std::none_of(it->second.cbegin(), it->second.cend(),
                                            [](const QVariant &v) { return v.isNull(); });
         if (complete) {
-            QStringList keys, marks, order;
+            QStringList keys, marks;
+            const Dialect &d = m_link->dialect();
             for (const QString &k : m_command.key) {
-                keys << k;
-                marks << QStringLiteral("?");
-                order << m_link->dialect().nullsFirst(k);
+                const bool text = m_command.textKeys.contains(k);
+                keys << (text ? d.textKey(k) : k);
+                marks << (text ? d.textKey(QStringLiteral("CAST(? AS TEXT)")) : QStringLiteral("?"));
             }
             QVariantList binds = it->second;
             binds << rows << first - it->first;
-            return m_link->run(
-                QStringLiteral("SELECT %1 FROM (%2) AS result WHERE (%3) >= (%4) ORDER BY %5 LIMIT ? OFFSET ?")
-                    .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                         order.join(QStringLiteral(", "))),
-                binds);
+            // The rows keep the command's own order through the filter, as
+            // they do below. Ordered again here by the folded names, an
+            // engine that cannot see they come so would sort every row after
+            // the start.
+            return m_link->run(QStringLiteral("SELECT %1 FROM (%2) AS result WHERE (%3) >= (%4) LIMIT ? OFFSET ?")
+                                   .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", "))),
+                               binds);
         }
         if (it == m_starts.begin())
             break;

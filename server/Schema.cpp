@@ -119,16 +119,19 @@ QStringList customerIndexes(const Dialect &d)
                           .arg(QLatin1String(c), d.textKey(QLatin1String(c)));
     // The guests view reads in this order.
     statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (%1, %2)")
-                      .arg(d.nullsFirst(QStringLiteral("LastName")), d.nullsFirst(QStringLiteral("FirstName")));
+                      .arg(d.nullsFirst(d.textKey(QStringLiteral("LastName"))),
+                           d.nullsFirst(d.textKey(QStringLiteral("FirstName"))));
     return statements;
 }
 
 QString guestsView(const Dialect &d)
 {
     // Guests: every customer who has made a reservation, with how many.
-    // Read in name order straight off Customers_Name, so that the guest
-    // report of a large hotel reads a page without sorting every guest;
-    // CustNum completes the order and lets a page be found by its first row.
+    // Names in the order finds compare them, so that letter case and the
+    // engine's locale change nothing. Read in that order straight off
+    // Customers_Name, so that the guest report of a large hotel reads a
+    // page without sorting every guest; CustNum completes the order and
+    // lets a page be found by its first row.
     return QStringLiteral(
         "CREATE VIEW qryGuests AS "
         "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
@@ -136,7 +139,8 @@ QString guestsView(const Dialect &d)
         "c.CustNum AS CustNum "
         "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
         "ORDER BY %1, %2, c.CustNum")
-        .arg(d.nullsFirst(QStringLiteral("c.LastName")), d.nullsFirst(QStringLiteral("c.FirstName")));
+        .arg(d.nullsFirst(d.textKey(QStringLiteral("c.LastName"))),
+             d.nullsFirst(d.textKey(QStringLiteral("c.FirstName"))));
 }
 
 QString guestsTotalsView()

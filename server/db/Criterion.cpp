@@ -6,11 +6,31 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void refuse(const QString &text, const QString &why)
 {
-    throw DbError(QStringLiteral("Cannot use the search criterion \"%1\": %2").arg(text, why));
+    // A criterion of pages of text is named by its start.
+    constexpr qsizetype Shown = 80;
+    const QString named = text.size() > Shown ? text.left(Shown) + QChar(0x2026) : text;
+    throw DbError(QStringLiteral("Cannot use the search criterion \"%1\": %2").arg(named, why));
+}
+
+// How a refusal names a column to a clerk.
+QString spoken(const ColumnDef &column)
+{
+    if (column.words.isEmpty())
+        return column.name;
+    const bool vowel = QStringLiteral("aeiou").contains(column.words.front());
+    return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + column.words;
+}
+
+// Characters as the database counts them: a surrogate pair is one.
+qsizetype characters(const QString &text)
+{
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 // The text between the outer quotes, each doubled quote taken as one;
@@ -73,34 +93,49 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     c.m_column = table.indexOf(m.captured(1));
     if (c.m_column < 0)
         refuse(text, QStringLiteral("%1 has no column %2").arg(table.name, m.captured(1)));
-    c.m_columnName = table.columns[c.m_column].name;
-    c.m_text = table.columns[c.m_column].type == ColType::Text;
+    const ColumnDef &column = table.columns[c.m_column];
+    c.m_columnName = column.name;
+    c.m_text = column.type == ColType::Text;
     c.m_op = m.capturedLength(2) ? Op::Equal : Op::Like;
 
     const QString literal = text.mid(m.capturedStart(4), m.capturedLength(4));
-    QString value;
-    if (const auto n = number.match(literal); n.hasMatch()) {
-        if (c.m_op == Op::Equal) {
-            bool ok = false;
-            c.m_value = n.capturedLength(1) ? QVariant(literal.toDouble(&ok)) : QVariant(literal.toLongLong(&ok));
-            if (!ok)
-                refuse(text, QStringLiteral("the number is out of range"));
-            return c;
-        }
-        value = literal;
-    } else if (const auto unquoted = unquote(literal)) {
-        value = *unquoted;
-    } else {
+    const auto n = number.match(literal);
+    const std::optional<QString> unquoted = n.hasMatch() ? std::nullopt : unquote(literal);
+    if (!n.hasMatch() && !unquoted)
         refuse(readable, QStringLiteral("the value must be a number or text in single quotes"));
+
+    if (!c.m_text && c.m_op == Op::Equal) {
+        // Compared as the number it is on every engine, or not at all: one
+        // engine would round 1.5 and compare '2' as a number, another
+        // neither.
+        if (unquoted)
+            refuse(readable, QStringLiteral("%1 is a number; write it without quotes").arg(column.name));
+        if (n.capturedLength(1) && n.captured(1).mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            refuse(text, QStringLiteral("%1 is a whole number, and %2 is not one").arg(column.name, literal));
+        bool ok = false;
+        c.m_value = literal.left(literal.size() - n.capturedLength(1)).toLongLong(&ok);
+        if (!ok)
+            refuse(text, QStringLiteral("the number is out of range"));
+        return c;
     }
+
+    // A number given for a text column is the text as written.
+    const QString value = unquoted ? *unquoted : literal;
     // No stored text holds these, and the engine would not compare them
     // as given.
     if (const auto bad = unstorableCharacter(value))
         refuse(readable, QStringLiteral("the value holds %1").arg(*bad));
+    // Nothing longer than the column holds can match, and an engine may
+    // refuse so long a pattern in words of its own.
+    const QString compared = c.m_op == Op::Like && value.endsWith(QLatin1Char('*')) ? value.chopped(1) : value;
+    const int longest = c.m_text ? column.maxLength : 20; // digits and sign of any number
+    if (longest > 0 && characters(compared) > longest)
+        refuse(readable, QStringLiteral("%1 holds at most %2 characters, and this text has %3")
+                             .arg(spoken(column)).arg(longest).arg(characters(compared)));
     c.m_value = c.m_op == Op::Like ? likePattern(value) : value;
     if (c.m_op == Op::Like) {
         c.m_prefixMatch = value.endsWith(QLatin1Char('*'));
-        c.m_likePrefix = c.m_prefixMatch ? value.chopped(1) : value;
+        c.m_likePrefix = compared;
     }
     return c;
 }
@@ -117,7 +152,7 @@ Criterion Criterion::equal(const TableDef &table, int column, const QString &tex
 
 bool Criterion::isEmptyText() const
 {
-    return m_value.metaType().id() == QMetaType::QString && m_value.toString().isEmpty();
+    return m_text && m_value.metaType().id() == QMetaType::QString && m_value.toString().isEmpty();
 }
 
 Criterion Criterion::equalNumber(const TableDef &table, int column, qint64 number)
@@ -139,8 +174,7 @@ QString Criterion::sql(const Dialect &dialect) const
         return dialect.likeMatch(m_text ? m_columnName : QStringLiteral("CAST(%1 AS TEXT)").arg(m_columnName));
     if (m_text)
         return dialect.textEqual(m_columnName);
-    const bool text = m_value.metaType().id() == QMetaType::QString;
-    return QStringLiteral("%1 = %2").arg(m_columnName, dialect.placeholder(text ? ColType::Text : ColType::Int32));
+    return QStringLiteral("%1 = %2").arg(m_columnName, dialect.placeholder(ColType::Int32));
 }
 
 QVariant Criterion::bindValue(const Dialect &dialect) const

@@ -14,9 +14,12 @@ class Dialect;
 class Criterion
 {
 public:
-    // Throws DbError for anything else, a column the table lacks, or a text
-    // value holding a character no stored text can hold. An empty text
-    // value also finds a column without a value.
+    // Throws DbError for anything else, a column the table lacks, a number
+    // column compared with a quoted text or with a number that is not
+    // whole, or a text value holding a character no stored text can hold
+    // or longer than the column holds. A number given for a text column is
+    // the text as written. An empty text value also finds a column without
+    // a value.
     static Criterion parse(const QString &text, const TableDef &table);
     // `column` = `text`, built by the server rather than typed.
     static Criterion equal(const TableDef &table, int column, const QString &text);

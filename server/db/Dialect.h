@@ -87,8 +87,10 @@ public:
     // A test that is true when the column holds exactly the bound value,
     // nulls included (optimistic locking compares the row as it was read).
     virtual QString sameValue(const ColumnDef &column) const = 0;
-    // A text column as its finds compare it, without regard to letter case;
-    // the indexes for finds are built on exactly this.
+    // A text column (or a text value) as finds compare and lists sort it:
+    // ASCII letters without regard to case, every other character as
+    // itself, ordered by character, on every engine and in any locale. The
+    // indexes for finds are built on exactly this.
     virtual QString textKey(const QString &column) const { return column; }
     // A text column as it compares for grouping exactly, letter case
     // included, so that "Double" and "double" stay apart.

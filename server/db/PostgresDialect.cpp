@@ -181,7 +181,10 @@ public:
     QString textKey(const QString &column) const override
     {
         // Desk staff type "smith" for Smith; the indexes are built on this.
-        return QStringLiteral("(lower(%1))").arg(column);
+        // Under "C" the engine folds ASCII letters only and orders by
+        // character, as the file engine's NOCASE does, whatever the
+        // database's own locale: both engines find and sort alike.
+        return QStringLiteral("(lower(%1 COLLATE \"C\"))").arg(column);
     }
 
     // Text compares exactly here; only textKey() folds the case.
@@ -194,7 +197,7 @@ public:
 
     QString textEqual(const QString &column) const override
     {
-        return QStringLiteral("%1 = lower(CAST(? AS TEXT))").arg(textKey(column));
+        return QStringLiteral("%1 = %2").arg(textKey(column), textKey(QStringLiteral("CAST(? AS TEXT)")));
     }
 
     QString readText(const QString &column) const override
@@ -207,7 +210,7 @@ public:
 
     QString likeMatch(const QString &column) const override
     {
-        return QStringLiteral("%1 LIKE lower(CAST(? AS TEXT)) ESCAPE '\\'").arg(textKey(column));
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(textKey(column), textKey(QStringLiteral("CAST(? AS TEXT)")));
     }
 
     QVariant encodePattern(const QString &pattern) const override

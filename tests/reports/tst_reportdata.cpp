@@ -41,6 +41,7 @@ private Q_SLOTS:
     void roomsGroupByNamePriceAndDetails();
     void revenueInDateKindAndNumberOrder();
     void guestsAndTheirStays();
+    void guestsInOneNameOrderOnEveryEngine();
     void unreadableLocations_data();
     void unreadableLocations();
     void unreadableServerLocations_data();
@@ -135,6 +136,31 @@ void tst_reportdata::guestsAndTheirStays()
     const auto second = source->rows(1, 5);
     QCOMPARE(second.size(), 1u);
     QCOMPARE(column(second[0], source->columns(), u"FirstName"_s).toString(), u"Ann"_s);
+}
+
+// Names sort as finds compare them: ASCII letters without regard to case,
+// every other character by its code, never by the server's locale; read
+// whole and read from a remembered row start alike.
+void tst_reportdata::guestsInOneNameOrderOnEveryEngine()
+{
+    ReportFixture f;
+    for (const QString &last : {u"Zola"_s, u"adams"_s, u"Éclair"_s, u"eclair"_s, u"Dean"_s, u"de Vries"_s,
+                                u"obrien"_s, u"O'Neil"_s, u"Smith"_s, u"smith"_s})
+        f.addGuest(last == u"smith"_s ? u"ann"_s : u"Bob"_s, last, 1);
+    const QStringList expected{u"adams"_s, u"de Vries"_s, u"Dean"_s, u"eclair"_s, u"O'Neil"_s, u"obrien"_s,
+                               u"smith"_s, u"Smith"_s, u"Zola"_s, u"Éclair"_s};
+    const auto names = [](Report::RowSource &source, qint64 first) {
+        QStringList out;
+        for (const Row &row : source.rows(first, 100))
+            out << column(row, source.columns(), u"LastName"_s).toString();
+        return out;
+    };
+    auto whole = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(names(*whole, 0), expected);
+    auto jumping = DataEnvironment::open(u"Guests"_s);
+    while (jumping->learnPositions()) {
+    }
+    QCOMPARE(names(*jumping, 3), expected.mid(3));
 }
 
 void tst_reportdata::unreadableLocations_data()

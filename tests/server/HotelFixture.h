@@ -18,10 +18,11 @@
 class HotelFixture
 {
 public:
-    HotelFixture()
+    // On PostgreSQL, a database in `postgresLocale` when one is given.
+    explicit HotelFixture(const QString &postgresLocale = {})
     {
         QVERIFY2(m_dir.isValid(), "no temporary directory");
-        m_location = onPostgres() ? PgCluster::instance().newDatabase() : path();
+        m_location = onPostgres() ? PgCluster::instance().newDatabase(postgresLocale) : path();
     }
 
     // Where the server opens this fixture's database.

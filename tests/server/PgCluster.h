@@ -31,8 +31,9 @@ public:
     // Why there is no server, for the skip message.
     QString problem() const { return m_problem; }
 
-    // A location naming a new, empty database of its own.
-    QString newDatabase()
+    // A location naming a new, empty database of its own, in the cluster's
+    // locale (C) or in `locale`, as a server set up by a distribution has it.
+    QString newDatabase(const QString &locale = {})
     {
         const QString name = QStringLiteral("hotel%1").arg(++m_databases);
         const QString connection = QStringLiteral("pgcluster-admin");
@@ -47,7 +48,9 @@ public:
             if (!db.isOpen() && !db.open())
                 qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(name)))
+            const QString inLocale = locale.isEmpty() ? QString()
+                                                      : QStringLiteral(" TEMPLATE template0 LOCALE '%1'").arg(locale);
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY%2").arg(name, inLocale)))
                 qFatal("cannot create a database: %s", qPrintable(q.lastError().text()));
         }
         return location(name);

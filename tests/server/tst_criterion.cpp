@@ -35,7 +35,9 @@ class TestCriterion : public QObject
     void build()
     {
         m_server.reset();
-        m_fixture = std::make_unique<HotelFixture>();
+        // A locale whose own letter case covers more than ASCII, as a
+        // distribution's server has it.
+        m_fixture = std::make_unique<HotelFixture>(QStringLiteral("C.UTF-8"));
         m_server = m_fixture->open();
         m_onPostgres = HotelFixture::onPostgres();
         m_ids.clear();
@@ -62,6 +64,7 @@ class TestCriterion : public QObject
         add("Ida", "Jo@n");
         add("Uma", "Zo\U0001F601");
         add("Una", "Zo\U0001F600");
+        add("Ed", "Éclair");
     }
 
 private Q_SLOTS:
@@ -83,6 +86,9 @@ private Q_SLOTS:
 
         QTest::newRow("number") << QStringLiteral("CustNum = %1").arg(m_ids[2]) << 2;
         QTest::newRow("number, no such") << QStringLiteral("CustNum = 99999") << -1;
+        QTest::newRow("number, zero fraction") << QStringLiteral("CustNum = %1.00").arg(m_ids[2]) << 2;
+        QTest::newRow("bare number for a text column") << "LastName = 1000" << 5;
+        QTest::newRow("bare number is the text as written") << "LastName = 01000" << -1;
         QTest::newRow("first name") << "FirstName = 'Mary'" << 1;
         QTest::newRow("last name") << "LastName = 'Smyth'" << 2;
         QTest::newRow("last name, other case") << "LastName = 'smith'" << 0;
@@ -90,6 +96,12 @@ private Q_SLOTS:
         QTest::newRow("like, prefix, lower case") << "LastName like 'smy*'" << 2;
         QTest::newRow("like, keyword in capitals") << "LastName LIKE 'O''B*'" << 1;
         QTest::newRow("like, no wildcard is exact") << "LastName like 'Smi'" << -1;
+        // ASCII letters fold, every other letter matches in its own case,
+        // whatever the engine or its locale.
+        QTest::newRow("other letters keep their case") << QStringLiteral("LastName = 'éclair'") << -1;
+        QTest::newRow("ASCII beside them folds") << QStringLiteral("LastName = 'ÉCLAIR'") << 14;
+        QTest::newRow("like, other letters keep their case") << QStringLiteral("LastName like 'écl*'") << -1;
+        QTest::newRow("like, ASCII beside them folds") << QStringLiteral("LastName like 'ÉCL*'") << 14;
         QTest::newRow("like, percent is literal") << "LastName like '100%*'" << 3;
         QTest::newRow("like, underscore is literal") << "LastName like '1_00*'" << -1;
         QTest::newRow("apostrophe doubled") << "LastName = 'O''Brien'" << 1;
@@ -160,6 +172,17 @@ private Q_SLOTS:
         QTest::newRow("U+FFFE") << QStringLiteral("LastName = '\uFFFESmith'") << "U+FFFE, which is not a character";
         QTest::newRow("NUL, equal") << QStringLiteral("LastName = 'ab") + QChar(0) + QStringLiteral("zz'") << "NUL";
         QTest::newRow("NUL, like") << QStringLiteral("LastName like 'ab") + QChar(0) + QStringLiteral("*'") << "NUL";
+        // Refused alike on every engine, rather than rounded by one, compared
+        // as text by another and failing on a third.
+        QTest::newRow("number column, fraction") << "CustNum = 1.5" << "CustNum is a whole number, and 1.5 is not one";
+        QTest::newRow("number column, quoted") << "CustNum = '2'" << "CustNum is a number; write it without quotes";
+        QTest::newRow("number column, empty text") << "CustNum = ''" << "CustNum is a number; write it without quotes";
+        QTest::newRow("like, longer than any name")
+            << QStringLiteral("LastName like '%1'").arg(QString(100000, u'*'))
+            << "a last name holds at most 50 characters, and this text has 99999";
+        QTest::newRow("equal, longer than any address")
+            << QStringLiteral("Email = '%1'").arg(QString(101, u'a'))
+            << "an e-mail address holds at most 100 characters, and this text has 101";
     }
 
     void badValueRefusedSayingWhy()
@@ -172,6 +195,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(why), qPrintable(e.message()));
             QVERIFY2(!e.message().contains(QLatin1String("expected a column")), qPrintable(e.message()));
+            QVERIFY2(e.message().size() < 300, "the message repeats all of a long criterion");
         }
     }
 
