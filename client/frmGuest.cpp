@@ -223,11 +223,8 @@ void frmGuest::cmdSave_Click()
                                        Toolkit::YesNo | Toolkit::Question, u"Confirm save"_s);
     if (answer != Toolkit::Yes)
         return;
-    server.cRecord(custFromScreen());
-    if (!server.WriteSuccessful())
-        Toolkit::msgBox(u"The changes were not saved: there is no current customer.\n"
-                        u"Please search for the customer again."_s,
-                        Toolkit::Exclamation, u"Not saved"_s);
+    if (const Desk::Result saved = Desk::saveCustomer(server, custFromScreen()); !saved.ok())
+        Toolkit::msgBox(saved.problem, Toolkit::Exclamation, u"Not saved"_s);
 }
 
 void frmGuest::cmdReserv_Click()

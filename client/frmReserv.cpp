@@ -5,6 +5,7 @@
 #include "Module1.h"
 #include "TabColumns.h"
 #include "Toolkit.h"
+#include "TypeEntry.h"
 #include "cServ.h"
 #include "frmGuest.h"
 
@@ -122,7 +123,7 @@ frmReserv::frmReserv(QWidget *parent)
         QString name, details;
         Currency price;
         server.typeInfo(name, details, price);
-        cmbRoomTypes->addItem(QString::number(id) + u"  "_s + name);
+        cmbRoomTypes->addItem(TypeEntry::format(id, name));
     }
     // A pick-only list starts with nothing picked.
     cmbRoomTypes->setCurrentIndex(-1);
@@ -181,7 +182,7 @@ void frmReserv::cmdEnter_Click()
     }
     m_arrival = *Toolkit::toDate(txtDate->text());
     m_nights = static_cast<qint16>(*nights);
-    m_reservation = Module1::server().newRes(m_arrival, m_nights);
+    m_reservation = Desk::startReservation(Module1::server(), m_arrival, m_nights).reservation;
     lblResNum->setText(QString::number(m_reservation));
     setStarted(true);
     resStarted = true;
@@ -229,7 +230,7 @@ void frmReserv::cmdCommit_Click()
     for (int i = 0; i < lstRooms->count(); ++i) {
         const QString entry = lstRooms->item(i)->text();
         // Add let only whole numbers from 1 to 32767 into the list.
-        requests.push_back({Toolkit::toInt32(entry.left(entry.indexOf(u"  "_s))).value_or(0),
+        requests.push_back({TypeEntry::read(entry).id,
                             static_cast<qint16>(Toolkit::toWholeNumber(entry.mid(entry.indexOf(u'\t') + 1)).value_or(0)),
                             entry});
     }
@@ -257,7 +258,7 @@ void frmReserv::cmdCommit_Click()
 void frmReserv::cmdExit_Click()
 {
     if (resStarted) {
-        Module1::server().deleteRes();
+        Desk::dropReservation(Module1::server(), m_reservation);
         resStarted = false;
     }
     Module1::endProgram();

@@ -1,9 +1,11 @@
 #include "frmRoomAdmin.h"
 
 #include "ChoiceList.h"
+#include "RoomTypes.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
+#include "TypeEntry.h"
 #include "cServ.h"
 #include "frmMain.h"
 
@@ -29,8 +31,6 @@ namespace {
 constexpr QSize TabControl(5775, 3855);
 constexpr int TabStrip = 300;
 constexpr int Margin = 120;
-
-const QString entrySeparator = u"  "_s;
 
 } // namespace
 
@@ -91,7 +91,7 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
         QString name, details;
         Currency price;
         server.typeInfo(name, details, price);
-        cmbRoomType->addItem(typeEntry(ids[i], name));
+        cmbRoomType->addItem(TypeEntry::format(ids[i], name));
         if (i == 0) {
             showTypeName(name);
             typePos = 0;
@@ -254,17 +254,6 @@ void frmRoomAdmin::pageChanged(int index)
     setDefaultButton(index == 1 ? cmdSearch : index == 2 ? cmdDisplay : nullptr);
 }
 
-QString frmRoomAdmin::typeEntry(qint32 id, const QString &name)
-{
-    return QString::number(id) + entrySeparator + name;
-}
-
-frmRoomAdmin::TypeEntry frmRoomAdmin::readEntry(const QString &entry)
-{
-    const qsizetype split = entry.indexOf(entrySeparator);
-    return {Toolkit::toInt32(entry.left(split)).value_or(0), entry.mid(split + entrySeparator.size())};
-}
-
 void frmRoomAdmin::showTypeName(const QString &name)
 {
     for (QLabel *l : {lblEditType, lblNewType}) {
@@ -285,7 +274,7 @@ void frmRoomAdmin::forgetCurrentType(int removedPos)
 bool frmRoomAdmin::requireType() const
 {
     for (int i = 0; i < cmbRoomType->count(); ++i)
-        if (readEntry(cmbRoomType->itemText(i)).id == curTypeID)
+        if (TypeEntry::read(cmbRoomType->itemText(i)).id == curTypeID)
             return true;
     Toolkit::msgBox(cmbRoomType->count() == 0
                         ? u"There are no room types yet. Add one on the Room Types tab first."_s
@@ -325,7 +314,7 @@ void frmRoomAdmin::cmbRoomType_Click()
     const int pos = cmbRoomType->currentIndex();
     if (pos < 0)
         return;
-    const TypeEntry entry = readEntry(cmbRoomType->itemText(pos));
+    const TypeEntry::Parsed entry = TypeEntry::read(cmbRoomType->itemText(pos));
     curTypeID = entry.id;
     curTypeName = entry.name;
     typePos = pos;
@@ -351,8 +340,8 @@ void frmRoomAdmin::cmdAdd_Click()
     if (answer.isEmpty())
         return;
     curTypeName = answer;
-    curTypeID = Module1::server().newType(answer, QString(), Currency());
-    cmbRoomType->addItem(typeEntry(curTypeID, answer));
+    curTypeID = Desk::addType(Module1::server(), answer).type;
+    cmbRoomType->addItem(TypeEntry::format(curTypeID, answer));
     cmbRoomType->setCurrentIndex(cmbRoomType->count() - 1);
     cmbRoomType_Click();
     txtDetails->clear();
@@ -369,7 +358,11 @@ void frmRoomAdmin::cmdSave_Click()
         txtPrice->setFocus();
         return;
     }
-    Module1::server().changeInfo(curTypeName, txtDetails->toPlainText(), *price);
+    if (const Desk::Result saved = Desk::saveType(Module1::server(), curTypeID, curTypeName, txtDetails->toPlainText(), *price);
+        !saved.ok()) {
+        Toolkit::msgBox(saved.problem, Toolkit::Exclamation, u"Data entry error"_s);
+        return;
+    }
     isNewType = false;
     browseMode();
     // The labels name the type the rooms will get, so they take its new name.
@@ -384,7 +377,7 @@ void frmRoomAdmin::cmdChange_Click()
     if (answer.isEmpty())
         return;
     curTypeName = answer;
-    cmbRoomType->setItemText(cmbRoomType->currentIndex(), typeEntry(curTypeID, answer));
+    cmbRoomType->setItemText(cmbRoomType->currentIndex(), TypeEntry::format(curTypeID, answer));
 }
 
 void frmRoomAdmin::cmdDelete_Click()
@@ -393,7 +386,7 @@ void frmRoomAdmin::cmdDelete_Click()
                         Toolkit::OkCancel, u"Delete prompt"_s)
         != Toolkit::Ok)
         return;
-    Module1::server().deleteType();
+    Desk::deleteType(Module1::server(), curTypeID);
     const int pos = cmbRoomType->currentIndex();
     cmbRoomType->removeItem(pos);
     forgetCurrentType(pos);
@@ -407,7 +400,7 @@ void frmRoomAdmin::cmdCancel_Click()
     cServ &server = Module1::server();
     const int pos = cmbRoomType->currentIndex();
     if (isNewType) {
-        server.deleteType();
+        Desk::deleteType(server, curTypeID);
         cmbRoomType->removeItem(pos);
         forgetCurrentType(pos);
         isNewType = false;
@@ -419,7 +412,7 @@ void frmRoomAdmin::cmdCancel_Click()
         Currency price;
         server.typeInfo(name, details, price);
         curTypeName = name;
-        cmbRoomType->setItemText(pos, typeEntry(curTypeID, name));
+        cmbRoomType->setItemText(pos, TypeEntry::format(curTypeID, name));
     }
     browseMode();
     cmbRoomType->setFocus();

@@ -35,12 +35,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct TypeEntry
-    {
-        qint32 id;
-        QString name;
-    };
-
     // frmRoomAdmin.cpp: the window and "Room Types".
     // A designed place within the tab control, as a place on its page.
     static QRect onPage(int left, int top, int width, int height);
@@ -59,8 +53,6 @@ private:
     void pageChanged(int index);
     void stepTab(int step);
 
-    static QString typeEntry(qint32 id, const QString &name);
-    static TypeEntry readEntry(const QString &entry);
     void showTypeName(const QString &name);
     // The current type's entry left the list: nothing names a type until
     // another is chosen.

@@ -3,10 +3,11 @@
 #include "frmRoomAdmin.h"
 
 #include "ChoiceList.h"
-#include "DeskAction.h"
 #include "Module1.h"
+#include "RoomRanges.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
+#include "TypeEntry.h"
 #include "cServ.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -28,42 +28,12 @@ namespace {
 const QString roomNotFound = u"Room not found"_s;
 const QString entryError = u"Entry error"_s;
 
-// A whole number that fits a room number or a code; nullopt for anything
-// else, a fraction included, since no room is numbered 101.5.
-std::optional<qint16> wholeNumber(const QString &text)
-{
-    const std::optional<qint64> v = Toolkit::toWholeNumber(text);
-    if (!v || *v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return qint16(*v);
-}
-
 // Room for any 16-bit number with its sign.
 constexpr int roomNumberLength = 6;
 
 void warnRoomNumber()
 {
     Toolkit::msgBox(u"You must enter an appropriate room number."_s, Toolkit::Exclamation, entryError);
-}
-
-// "101, 103 to 105": runs of consecutive numbers, the first few of them.
-QString roomRuns(const std::vector<qint16> &rooms)
-{
-    constexpr int shown = 10;
-    QStringList runs;
-    for (size_t i = 0; i < rooms.size();) {
-        size_t j = i;
-        while (j + 1 < rooms.size() && rooms[j + 1] == rooms[j] + 1)
-            ++j;
-        if (runs.size() == shown) {
-            runs << u"and others"_s;
-            break;
-        }
-        runs << (j == i ? QString::number(rooms[i])
-                        : QString::number(rooms[i]) + u" to "_s + QString::number(rooms[j]));
-        i = j + 1;
-    }
-    return runs.join(u", "_s);
 }
 
 } // namespace
@@ -238,8 +208,8 @@ QString frmRoomAdmin::padRight(const QString &text, qint16 width)
 
 std::optional<std::pair<qint16, qint16>> frmRoomAdmin::range() const
 {
-    const std::optional<qint16> start = wholeNumber(Text1->text());
-    const std::optional<qint16> end = wholeNumber(Text2->text());
+    const std::optional<qint16> start = Toolkit::wholeInt16(Text1->text());
+    const std::optional<qint16> end = Toolkit::wholeInt16(Text2->text());
     if (!start || !end) {
         warnRoomNumber();
         return std::nullopt;
@@ -249,7 +219,7 @@ std::optional<std::pair<qint16, qint16>> frmRoomAdmin::range() const
 
 std::optional<qint16> frmRoomAdmin::roomNumber() const
 {
-    const std::optional<qint16> n = wholeNumber(txtRoomNum->text());
+    const std::optional<qint16> n = Toolkit::wholeInt16(txtRoomNum->text());
     if (!n)
         warnRoomNumber();
     return n;
@@ -312,33 +282,16 @@ void frmRoomAdmin::cmdMultAdd_Click()
     if (!r || !requireType())
         return;
     cServ &server = Module1::server();
-    const auto refuse = [](const std::vector<qint16> &existing) {
-        Toolkit::msgBox(u"No rooms were created, because these rooms exist already:\n"_s + roomRuns(existing),
-                        Toolkit::Exclamation, u"Room creation"_s);
-    };
     // A range is created whole or not at all.
-    std::vector<qint16> existing = server.roomsInRange(r->first, r->second);
-    if (!existing.empty()) {
-        refuse(existing);
-    } else if (Toolkit::msgBox(u"Are you sure you wish to create rooms from\n"_s + Text1->text() + u" to "_s
-                                   + Text2->text() + u" of type "_s + lblEditType->text() + u"?"_s,
-                               Toolkit::YesNoCancel, u"Room creation"_s)
-               == Toolkit::Yes) {
-        // One action, checked again inside it: another desk may have made
-        // some of these rooms while the question was open, and a range cut
-        // short by a crash is left out whole.
-        {
-            DeskAction action(server);
-            existing = server.roomsInRange(r->first, r->second);
-            if (existing.empty()) {
-                server.setType(curTypeID);
-                server.RoomsAdd(r->first, r->second);
-                action.commit();
-            }
-        }
-        if (!existing.empty())
-            refuse(existing);
-    }
+    Desk::Result created = Desk::roomsFree(server, r->first, r->second);
+    if (created.ok()
+        && Toolkit::msgBox(u"Are you sure you wish to create rooms from\n"_s + Text1->text() + u" to "_s
+                               + Text2->text() + u" of type "_s + lblEditType->text() + u"?"_s,
+                           Toolkit::YesNoCancel, u"Room creation"_s)
+               == Toolkit::Yes)
+        created = Desk::addRooms(server, curTypeID, r->first, r->second);
+    if (!created.ok())
+        Toolkit::msgBox(created.problem, Toolkit::Exclamation, u"Room creation"_s);
     listRooms();
 }
 
@@ -360,14 +313,12 @@ void frmRoomAdmin::cmdMod_Click()
             + u" into type "_s + lblEditType->text() + u"?\nIf so, enter the new availability status number"_s,
         u"Room modification"_s, u"0"_s);
     if (!answer.isEmpty()) {
-        const std::optional<qint16> code = wholeNumber(answer);
+        const std::optional<qint16> code = Toolkit::wholeInt16(answer);
         if (!code || availname(*code).isEmpty()) {
             Toolkit::msgBox(u"The availability status number must be one of 0, 1, 2, 3 and 4."_s,
                             Toolkit::Exclamation, entryError);
         } else {
-            cServ &server = Module1::server();
-            server.setType(curTypeID);
-            server.RoomsChange(r->first, r->second, *code);
+            Desk::changeRooms(Module1::server(), curTypeID, r->first, r->second, *code);
         }
     }
     listRooms();
@@ -383,7 +334,7 @@ void frmRoomAdmin::cmdMultDel_Click()
                         Toolkit::OkCancel | Toolkit::Question, u"Confirm delete"_s)
         != Toolkit::Ok)
         return;
-    Module1::server().RoomsDelete(r->first, r->second);
+    Desk::deleteRooms(Module1::server(), r->first, r->second);
     List1->clear();
 }
 
@@ -395,7 +346,7 @@ void frmRoomAdmin::typeLabel_Click()
         return;
     }
     typePos = (typePos + 1) % count;
-    const TypeEntry entry = readEntry(cmbRoomType->itemText(typePos));
+    const TypeEntry::Parsed entry = TypeEntry::read(cmbRoomType->itemText(typePos));
     curTypeID = entry.id;
     curTypeName = entry.name;
     showTypeName(curTypeName);
@@ -431,7 +382,7 @@ void frmRoomAdmin::cmdAvail_Click()
     const std::optional<qint16> availability = pickedAvailability();
     if (!availability)
         return;
-    Module1::server().changeAV(*room, *availability);
+    Desk::setAvailability(Module1::server(), *room, *availability);
     if (infoShown())
         lblAvail->setText(cmbAvail->currentText());
 }
@@ -441,16 +392,7 @@ void frmRoomAdmin::cmdType_Click()
     const std::optional<qint16> room = roomNumber();
     if (!room || !requireType())
         return;
-    cServ &server = Module1::server();
-    {
-        // One action: a status another desk sets between the read and the
-        // write is not written back over.
-        DeskAction action(server);
-        const qint16 availability = server.RoomStatus(*room);
-        server.setType(curTypeID);
-        server.RoomsChange(*room, *room, availability);
-        action.commit();
-    }
+    Desk::retypeRoom(Module1::server(), curTypeID, *room);
     if (infoShown())
         lblRoomType->setText(lblNewType->text());
 }
@@ -463,9 +405,7 @@ void frmRoomAdmin::cmdBoth_Click()
     const std::optional<qint16> availability = pickedAvailability();
     if (!availability)
         return;
-    cServ &server = Module1::server();
-    server.setType(curTypeID);
-    server.RoomsChange(*room, *room, *availability);
+    Desk::changeRooms(Module1::server(), curTypeID, *room, *room, *availability);
     if (infoShown()) {
         lblAvail->setText(cmbAvail->currentText());
         lblRoomType->setText(lblNewType->text());
@@ -477,7 +417,7 @@ void frmRoomAdmin::cmdDel1_Click()
     const std::optional<qint16> room = roomNumber();
     if (!room)
         return;
-    Module1::server().RoomsDelete(*room, *room);
+    Desk::deleteRooms(Module1::server(), *room, *room);
     txtRoomNum->clear();
     lblAvail->clear();
     lblRoomType->clear();

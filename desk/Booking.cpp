@@ -7,6 +7,24 @@ using namespace Qt::StringLiterals;
 
 namespace Desk {
 
+ReservationResult startReservation(cServ &server, const QDate &arrival, qint16 nights)
+{
+    ReservationResult result;
+    DeskAction action(server);
+    result.reservation = server.newRes(arrival, nights);
+    action.commit();
+    return result;
+}
+
+Result dropReservation(cServ &server, qint32 reservation)
+{
+    DeskAction action(server);
+    if (server.findRes(reservation))
+        server.deleteRes();
+    action.commit();
+    return {};
+}
+
 BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival, qint16 nights,
                         const std::vector<RoomRequest> &requests)
 {

@@ -17,6 +17,19 @@ struct RoomRequest
     QString shown;
 };
 
+struct ReservationResult : Result
+{
+    qint32 reservation = 0;
+};
+
+// Adds a reservation (status 0) of `nights` nights from `arrival` for the
+// current customer, holding no rooms yet, and makes it current.
+ReservationResult startReservation(cServ &server, const QDate &arrival, qint16 nights);
+
+// Deletes reservation `reservation`, begun and never booked; nothing when it
+// is gone.
+Result dropReservation(cServ &server, qint32 reservation);
+
 struct BookingResult : Result
 {
     std::vector<qint16> rooms; // booked, in request order

@@ -17,4 +17,8 @@ struct CustomerResult : Result
 // current customer staying the one before.
 CustomerResult addCustomer(cServ &server, const Cust &details);
 
+// Stores the thirteen texts of `details` into the current customer; refused
+// when there is none.
+Result saveCustomer(cServ &server, const Cust &details);
+
 } // namespace Desk

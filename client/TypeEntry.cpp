@@ -1,0 +1,26 @@
+#include "TypeEntry.h"
+
+#include "Toolkit.h"
+
+using namespace Qt::StringLiterals;
+
+namespace TypeEntry {
+
+namespace {
+
+const QString separator = u"  "_s;
+
+} // namespace
+
+QString format(qint32 id, const QString &name)
+{
+    return QString::number(id) + separator + name;
+}
+
+Parsed read(const QString &entry)
+{
+    const qsizetype split = entry.indexOf(separator);
+    return {Toolkit::toInt32(entry.left(split)).value_or(0), split < 0 ? QString() : entry.mid(split + separator.size())};
+}
+
+} // namespace TypeEntry
