@@ -1,5 +1,12 @@
 #include "SampleHotel.h"
 
+#include "Booking.h"
+#include "Checkin.h"
+#include "Customers.h"
+#include "DbError.h"
+#include "DeskAction.h"
+#include "RoomRanges.h"
+#include "RoomTypes.h"
 #include "cServ.h"
 
 #include <initializer_list>
@@ -45,7 +52,7 @@ struct Stay
 };
 
 // Availability codes as the housekeeping screen names them.
-constexpr qint16 OccupiedClean = 1, OccupiedDirty = 2, EmptyDirty = 3, OffMarket = 4;
+constexpr qint16 OccupiedDirty = 2, EmptyDirty = 3, OffMarket = 4;
 constexpr qint16 Booked = 0, CheckedIn = 1, Paid = 2;
 
 } // namespace
@@ -95,16 +102,20 @@ Summary fill(cServ &s, const QDate &today)
     };
 
     Summary made;
+    // One action: a fill that fails midway leaves the file as empty as it
+    // was, so that it can be filled again.
+    DeskAction action(s);
     for (const Type &t : types) {
-        s.newType(QString::fromUtf8(t.name), QString::fromUtf8(t.details), t.price);
-        s.RoomsAdd(t.first, t.last);
+        const qint32 type = Desk::addType(s, QString::fromUtf8(t.name)).type;
+        Desk::saveType(s, type, QString::fromUtf8(t.name), QString::fromUtf8(t.details), t.price);
+        if (const Desk::Result added = Desk::addRooms(s, type, t.first, t.last); !added.ok())
+            throw DbError(added.problem);
         ++made.roomTypes;
         made.rooms += t.last - t.first + 1;
     }
 
     std::vector<qint32> customers;
     for (const Guest &g : guests) {
-        customers.push_back(s.newGuest());
         Cust c;
         c.fName(QString::fromUtf8(g.first));
         c.Init(QString::fromUtf8(g.initial));
@@ -118,19 +129,26 @@ Summary fill(cServ &s, const QDate &today)
         c.BusPhone(QString::fromUtf8(g.business));
         c.Email(QString::fromUtf8(g.email));
         c.Credit(QString::fromUtf8(g.card));
-        s.cRecord(c);
+        customers.push_back(Desk::addCustomer(s, c).number);
         ++made.customers;
     }
 
     for (const Stay &st : stays) {
         s.findGuest(QStringLiteral("CustNum = %1").arg(customers.at(st.guest)), false);
-        s.newRes(today.addDays(st.arrival), st.nights);
-        for (qint16 room : st.rooms) {
+        const QDate arrival = today.addDays(st.arrival);
+        // The stays are given their very rooms, and the paid ones a history
+        // rather than a check-out, so that the rooms stand as listed below.
+        const qint32 res = Desk::startReservation(s, arrival, st.nights).reservation;
+        for (qint16 room : st.rooms)
             s.addRoom(room);
-            if (st.status == CheckedIn)
-                s.changeAV(room, OccupiedClean);
+        if (st.status == CheckedIn) {
+            const Desk::Assignment in = Desk::assignRooms(s, res, arrival, arrival.addDays(st.nights));
+            if (!in.ok())
+                throw DbError(in.problem);
+            Desk::checkIn(s, res);
+        } else {
+            s.resStatus(st.status);
         }
-        s.resStatus(st.status);
         for (const Charge &c : st.charges) {
             s.addCharge(QString::fromUtf8(c.description), today.addDays(st.arrival + c.day), c.amount);
             ++made.charges;
@@ -143,6 +161,7 @@ Summary fill(cServ &s, const QDate &today)
     s.changeAV(104, EmptyDirty);
     s.changeAV(106, OffMarket);
     s.changeAV(208, EmptyDirty);
+    action.commit();
     return made;
 }
 

@@ -15,6 +15,7 @@ struct Summary
     int roomTypes = 0, rooms = 0, customers = 0, stays = 0, charges = 0;
 };
 
+// Written as one desk action: a failure throws and writes nothing.
 Summary fill(cServ &server, const QDate &today);
 
 } // namespace SampleHotel

@@ -1,6 +1,8 @@
 #include "Admin.h"
 #include "Backups.h"
+#include "DbError.h"
 #include "HotelFixture.h"
+#include "SampleHotel.h"
 #include "Schema.h"
 #include "SqlPeek.h"
 #include "cServ.h"
@@ -215,6 +217,22 @@ private Q_SLOTS:
         QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE Status = 2"_s).toInt() >= 1);
         QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE dateBegin > ?"_s,
                            {today.toString(Qt::ISODate)}).toInt() >= 1);
+    }
+
+    // A fill that stops midway (here at a room that exists already) leaves
+    // nothing of the sample behind.
+    void sampleFillIsWhole()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        s->newType(u"Kept"_s, QString(), Currency());
+        s->RoomsAdd(401, 401);
+        QVERIFY_THROWS_EXCEPTION(DbError, SampleHotel::fill(*s, QDate::currentDate()));
+        SqlPeek peek(f.path());
+        QCOMPARE(peek.value(u"SELECT count(*) FROM RoomTypes"_s).toInt(), 1);
+        QCOMPARE(peek.value(u"SELECT count(*) FROM Rooms"_s).toInt(), 1);
+        QCOMPARE(peek.value(u"SELECT count(*) FROM Customers"_s).toInt(), 0);
+        QCOMPARE(peek.value(u"SELECT count(*) FROM Reservations"_s).toInt(), 0);
     }
 
     void sampleRefusesAHotelWithData()
