@@ -5,6 +5,10 @@
 #include "ReportOutput.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,6 +29,9 @@ namespace Report {
 namespace {
 
 constexpr qreal ZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
+// A page at full width with room around it, where the screen has room.
+constexpr QSize PreferredSize(1040, 1000);
 
 } // namespace
 
@@ -88,25 +95,32 @@ Preview::Preview(QWidget *parent)
     m_learn = new QTimer(this);
     m_learn->setInterval(0);
     connect(m_learn, &QTimer::timeout, this, &Preview::learnStep);
-    resize(1040, 1000);
+    resize(PreferredSize);
 }
 
 Preview::~Preview() = default;
 
+QToolBar *Preview::newBar(const QString &name)
+{
+    QToolBar *bar = addToolBar(name);
+    bar->setObjectName(QStringLiteral("toolBar") + name);
+    bar->setMovable(false);
+    m_bars.push_back(bar);
+    return bar;
+}
+
 void Preview::buildActions()
 {
-    QToolBar *bar = addToolBar(QStringLiteral("Preview"));
-    bar->setObjectName(QStringLiteral("toolBar"));
-    bar->setMovable(false);
+    QToolBar *bar = newBar(QStringLiteral("Pages"));
 
-    auto action = [this, bar](const char *name, const QString &text, QKeySequence key,
-                              const std::function<void()> &run, bool onBar = true) {
+    auto action = [this, &bar](const char *name, const QString &text, QList<QKeySequence> keys,
+                               const std::function<void()> &run, bool onBar = true) {
         auto *a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
+        if (!keys.isEmpty()) {
+            a->setShortcuts(keys);
             a->setToolTip(QStringLiteral("%1 (%2)").arg(QString(text).remove(QLatin1Char('&')),
-                                                       key.toString(QKeySequence::NativeText)));
+                                                       keys.first().toString(QKeySequence::NativeText)));
         }
         connect(a, &QAction::triggered, this, run);
         addAction(a);
@@ -115,8 +129,8 @@ void Preview::buildActions()
         return a;
     };
 
-    action("actFirst", QStringLiteral("First"), QKeySequence(Qt::Key_Home), [this] { goToPage(1); });
-    action("actPrevious", QStringLiteral("Previous"), QKeySequence(Qt::Key_PageUp), [this] { goToPage(m_page - 1); });
+    action("actFirst", QStringLiteral("First"), {QKeySequence(Qt::Key_Home)}, [this] { goToPage(1); });
+    action("actPrevious", QStringLiteral("Previous"), {QKeySequence(Qt::Key_PageUp)}, [this] { goToPage(m_page - 1); });
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("spnPage"));
     m_pageBox->setAccessibleName(QStringLiteral("Go to page"));
@@ -126,13 +140,14 @@ void Preview::buildActions()
     m_pageOf = new QLabel(this);
     m_pageOf->setObjectName(QStringLiteral("lblPageCount"));
     bar->addWidget(m_pageOf);
-    action("actNext", QStringLiteral("Next"), QKeySequence(Qt::Key_PageDown), [this] { goToPage(m_page + 1); });
-    action("actLast", QStringLiteral("Last"), QKeySequence(Qt::Key_End), [this] { goToPage(pageCount()); });
-    action("actGoTo", QStringLiteral("Go to page"), QKeySequence(Qt::CTRL | Qt::Key_G),
+    action("actNext", QStringLiteral("Next"), {QKeySequence(Qt::Key_PageDown)}, [this] { goToPage(m_page + 1); });
+    action("actLast", QStringLiteral("Last"), {QKeySequence(Qt::Key_End)}, [this] { goToPage(pageCount()); });
+    action("actGoTo", QStringLiteral("Go to page"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
            [this] { m_pageBox->setFocus(); m_pageBox->selectAll(); }, false);
-    bar->addSeparator();
 
-    action("actZoomOut", QStringLiteral("Zoom out"), QKeySequence(QKeySequence::ZoomOut), [this] { zoomOut(); });
+    bar = newBar(QStringLiteral("Zoom"));
+
+    action("actZoomOut", QStringLiteral("Zoom out"), {QKeySequence(QKeySequence::ZoomOut)}, [this] { zoomOut(); });
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
     m_zoomBox->setAccessibleName(QStringLiteral("Zoom"));
@@ -149,15 +164,19 @@ void Preview::buildActions()
             setZoom(m_zoomBox->itemData(i).toReal());
     });
     bar->addWidget(m_zoomBox);
-    action("actZoomIn", QStringLiteral("Zoom in"), QKeySequence(QKeySequence::ZoomIn), [this] { zoomIn(); });
+    action("actZoomIn", QStringLiteral("Zoom in"), {QKeySequence(QKeySequence::ZoomIn)}, [this] { zoomIn(); });
     // Ctrl with the = key, where + needs Shift.
-    action("actZoomIn2", QStringLiteral("Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); }, false);
-    bar->addSeparator();
+    action("actZoomIn2", QStringLiteral("Zoom in"), {QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomIn(); }, false);
 
-    action("actPrint", QStringLiteral("Print..."), QKeySequence(QKeySequence::Print), [this] { askPrint(); });
-    action("actPdf", QStringLiteral("Export PDF..."), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { askPdf(); });
-    action("actCsv", QStringLiteral("Export CSV..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { askCsv(); });
-    bar->addSeparator();
+    bar = newBar(QStringLiteral("Output"));
+
+    action("actPrint", QStringLiteral("Print..."), {QKeySequence(QKeySequence::Print)}, [this] { askPrint(); });
+    action("actPdf", QStringLiteral("Export PDF..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { askPdf(); });
+    action("actCsv", QStringLiteral("Export CSV..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { askCsv(); });
+    action("actClose", QStringLiteral("Close"), {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)},
+           [this] { close(); });
+
+    bar = newBar(QStringLiteral("Find"));
 
     m_findBox = new QLineEdit(this);
     m_findBox->setObjectName(QStringLiteral("txtFind"));
@@ -168,9 +187,43 @@ void Preview::buildActions()
     connect(m_findBox, &QLineEdit::returnPressed, this, [this] { findNext(); });
     connect(m_findBox, &QLineEdit::textChanged, m_view, qOverload<>(&QWidget::update));
     bar->addWidget(m_findBox);
-    action("actFind", QStringLiteral("Find"), QKeySequence(QKeySequence::Find),
+    action("actFind", QStringLiteral("Find"), {QKeySequence(QKeySequence::Find)},
            [this] { m_findBox->setFocus(); m_findBox->selectAll(); }, false);
-    action("actFindNext", QStringLiteral("Find next"), QKeySequence(Qt::Key_F3), [this] { findNext(); });
+    action("actFindNext", QStringLiteral("Find next"), {QKeySequence(Qt::Key_F3)}, [this] { findNext(); });
+
+    for (QWidget *box : std::initializer_list<QWidget *>{m_pageBox, m_zoomBox, m_findBox})
+        shortcutsWin(box);
+}
+
+void Preview::shortcutsWin(QWidget *box)
+{
+    box->installEventFilter(this);
+    // A spin box's typing goes to the line of text inside it.
+    for (QWidget *inner : box->findChildren<QWidget *>())
+        inner->installEventFilter(this);
+}
+
+bool Preview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    // A box of the toolbar claims keys such as Ctrl+E or Page Down for
+    // itself, so that after Ctrl+G the preview's keys would do nothing
+    // until focus moved on. They work wherever the focus is; only Home and
+    // End keep moving through the text typed into the find box.
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QKeySequence pressed(key->keyCombination());
+    const bool inFindBox = watched == m_findBox || watched->parent() == m_findBox;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (inFindBox && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+        && (mods == Qt::NoModifier || mods == Qt::ShiftModifier))
+        return QMainWindow::eventFilter(watched, event);
+    for (const QAction *a : actions())
+        if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+            event->ignore();
+            return true;
+        }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Preview::setReport(std::unique_ptr<RowSource> source, std::unique_ptr<Layout> layout)
@@ -305,8 +358,54 @@ void Preview::refresh()
 void Preview::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    arrangeBars();
     if (m_fit != Fit::None)
         refresh();
+}
+
+void Preview::arrangeBars()
+{
+    // The layout's own gap between toolbars side by side, with some slack.
+    const int gap = 2 * style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, this) + 8;
+    int used = 0;
+    for (QToolBar *bar : m_bars) {
+        const int wanted = bar->sizeHint().width() + gap;
+        const bool newRow = used > 0 && used + wanted > width();
+        if (newRow != toolBarBreak(bar)) {
+            if (newRow)
+                insertToolBarBreak(bar);
+            else
+                removeToolBarBreak(bar);
+        }
+        used = newRow ? wanted : used + wanted;
+    }
+}
+
+void Preview::showEvent(QShowEvent *event)
+{
+    // Before the window first appears, so that it never opens past the
+    // screen's edge; later showings keep what the clerk made of it.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        fitScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void Preview::fitScreen()
+{
+    // The screen of the window the clerk works in, where the preview opens.
+    const QWidget *from = QApplication::activeWindow();
+    QScreen *on = from ? from->screen() : screen();
+    const QRect free = on->availableGeometry();
+    // The window manager's frame is not known before the window is shown:
+    // room for a title bar as tall as two lines of the font, and edges.
+    const QSize frame(16, 16 + 2 * fontMetrics().height());
+    const QSize size = PreferredSize.boundedTo(free.size() - frame).expandedTo(minimumSizeHint());
+    resize(size);
+    const QSize outer = size + frame;
+    move(free.left() + std::max(0, (free.width() - outer.width()) / 2),
+         free.top() + std::max(0, (free.height() - outer.height()) / 2));
 }
 
 QString Preview::findText() const

@@ -13,6 +13,7 @@ class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
+class QToolBar;
 
 namespace Report {
 
@@ -58,9 +59,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The preview's keys win over the toolbar's boxes, see shortcutsWin.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildActions();
+    QToolBar *newBar(const QString &name);
+    // Toolbars that do not fit beside each other go onto rows of their own.
+    void arrangeBars();
+    // Sized and placed within the free area of the screen it opens on.
+    void fitScreen();
+    void shortcutsWin(QWidget *box);
     void refresh();
     void applyFit();
     void askPrint();
@@ -85,6 +95,8 @@ private:
     QLineEdit *m_findBox;
     QTimer *m_learn;
     bool m_learned = true;
+    bool m_placed = false;
+    std::vector<QToolBar *> m_bars;
 };
 
 } // namespace Report

@@ -13,7 +13,12 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace Report;
@@ -75,6 +80,10 @@ private Q_SLOTS:
     void showReadsTheDatabaseAgain();
     void showWithoutADatabase();
     void previewKeyboard();
+    void previewKeysWhereverTheFocusIs_data();
+    void previewKeysWhereverTheFocusIs();
+    void previewFitsTheScreen_data();
+    void previewFitsTheScreen();
     void pdfKeepsTheText();
     void cutValuesEndInAnEllipsis();
     void csvHoldsTheRows();
@@ -91,7 +100,8 @@ void tst_reports::init()
     HOTEL_ENGINE_INIT();
     // The window, the page and the files are the same whatever the engine.
     static const QByteArrayList engineFree{"oneInstanceOfEachReport", "showWithoutADatabase",
-                                           "previewKeyboard", "pdfKeepsTheText"};
+                                           "previewKeyboard", "previewKeysWhereverTheFocusIs", "previewFitsTheScreen",
+                                           "pdfKeepsTheText", "cutValuesEndInAnEllipsis"};
     if (HotelFixture::onPostgres() && engineFree.contains(QTest::currentTestFunction()))
         QSKIP("not about the engine");
     f = std::make_unique<ReportFixture>();
@@ -338,6 +348,121 @@ void tst_reports::previewKeyboard()
     }
 }
 
+void tst_reports::previewKeysWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("page") << u"pageView"_s;
+    QTest::newRow("page number, after Ctrl+G") << u"spnPage"_s;
+    QTest::newRow("zoom list") << u"cmbZoom"_s;
+    QTest::newRow("find box, after Ctrl+F") << u"txtFind"_s;
+}
+
+// Every key of the preview does its work whichever part of the window has
+// the focus, the boxes of its toolbar included.
+void tst_reports::previewKeysWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    for (int i = 0; i < 45; ++i)
+        f->addGuest(u"First%1"_s.arg(i, 2, 10, QChar(u'0')), u"Guest"_s, 1);
+    guests().Show();
+    QPointer<Preview> p = guests().preview();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    // The dialogs that Print and Export open are turned down at once.
+    QTimer refuse;
+    connect(&refuse, &QTimer::timeout, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    refuse.start(20);
+
+    const auto focusOn = [&] {
+        // A dialog turned down leaves the window to be made active again.
+        QApplication::setActiveWindow(p);
+        auto *w = p->findChild<QWidget *>(focus);
+        if (focus == u"spnPage"_s)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        else if (focus == u"txtFind"_s)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence::Find);
+        else
+            w->setFocus();
+        return w->hasFocus();
+    };
+    // By name: Close takes its window, and the actions with it, away.
+    QList<std::pair<QString, QKeySequence>> keys;
+    for (const QAction *a : p->actions())
+        for (const QKeySequence &key : a->shortcuts())
+            keys.append({a->objectName(), key});
+    QVERIFY(keys.size() > 12);
+    for (const auto &[name, key] : keys) {
+        {
+            // The find box keeps Home and End for moving through its text.
+            if (focus == u"txtFind"_s && (key == QKeySequence(Qt::Key_Home) || key == QKeySequence(Qt::Key_End)))
+                continue;
+            QVERIFY2(focusOn(), qPrintable(name));
+            QSignalSpy done(p->findChild<QAction *>(name), &QAction::triggered);
+            QTest::keySequence(QApplication::focusWidget(), key);
+            QVERIFY2(done.size() == 1, qPrintable(name + u" by "_s + key.toString()));
+            if (name == u"actClose"_s) {
+                QTRY_VERIFY(!p);
+                guests().Show();
+                p = guests().preview();
+                QVERIFY(QTest::qWaitForWindowActive(p));
+            }
+        }
+    }
+    QVERIFY(notes.isEmpty());
+}
+
+void tst_reports::previewFitsTheScreen_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("normal font") << 1.0;
+    QTest::newRow("large font") << 1.6;
+}
+
+// The window opens within the free area of its screen, and every part of
+// its toolbars stands whole inside it: bars that do not fit beside each
+// other take rows of their own. A picture of it goes to
+// $OSTREL_SCREENSHOTS when that is set.
+void tst_reports::previewFitsTheScreen()
+{
+    QFETCH(qreal, scale);
+    const QFont normal = QApplication::font();
+    QFont big = normal;
+    big.setPointSizeF(normal.pointSizeF() * scale);
+    QApplication::setFont(big);
+    const auto restore = qScopeGuard([normal] { QApplication::setFont(normal); });
+
+    for (int i = 0; i < 30; ++i)
+        f->addGuest(u"First%1"_s.arg(i), u"Guest"_s, 1);
+    guests().Show();
+    Preview *p = guests().preview();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    const QRect free = p->screen()->availableGeometry();
+    QVERIFY2(free.contains(p->frameGeometry()),
+             qPrintable(u"%1x%2 window on a %3x%4 screen"_s.arg(p->frameGeometry().width())
+                            .arg(p->frameGeometry().height()).arg(free.width()).arg(free.height())));
+    const QList<QToolBar *> bars = p->findChildren<QToolBar *>();
+    QVERIFY(!bars.isEmpty());
+    for (QToolBar *bar : bars) {
+        QVERIFY2(bar->isVisible() && p->rect().contains(bar->geometry()), qPrintable(bar->objectName()));
+        for (QAction *a : bar->actions()) {
+            QWidget *w = bar->widgetForAction(a);
+            if (!w || a->isSeparator())
+                continue;
+            QVERIFY2(w->isVisible() && bar->rect().contains(w->geometry()),
+                     qPrintable(a->objectName() + a->text() + u" is out of reach"_s));
+        }
+    }
+    QVERIFY(p->find(u"First1"_s, true));
+    const QString screenshots = qEnvironmentVariable("OSTREL_SCREENSHOTS");
+    if (!screenshots.isEmpty()) {
+        QDir().mkpath(screenshots);
+        QVERIFY(p->grab().save(QDir(screenshots).filePath(
+            u"Preview-%1x%2%3.png"_s.arg(free.width()).arg(free.height()).arg(scale > 1 ? u"-large"_s : QString()))));
+    }
+}
+
 // The PDF holds the report as text, page by page.
 void tst_reports::pdfKeepsTheText()
 {
@@ -361,7 +486,8 @@ void tst_reports::pdfKeepsTheText()
     QDir().mkpath(screenshots);
     for (const Definition &d : {rptGuests(), rptRevenue(), rptRooms()}) {
         if (d.name == u"rptRooms"_s) {
-            f->addType(u"Standard"_s, 10000, u"Queen bed, garden side"_s, 101, 103);
+            // Enough rooms of one type to go on over a page.
+            f->addType(u"Standard"_s, 10000, u"Queen bed, garden side"_s, 101, 140);
             f->addType(u"Executive suite"_s, 24950, u"Two rooms, a desk and a view over the harbour"_s, 201, 202);
         }
         if (d.name == u"rptRevenue"_s) {
@@ -369,14 +495,16 @@ void tst_reports::pdfKeepsTheText()
             f->paidStay(QDate(2026, 5, 1), 3, 301, {123456, 3450});
         }
         Laid r = lay(d);
-        QImage image(850, 1100, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(100 / UnitsPerInch, 100 / UnitsPerInch);
-        paintPage(painter, r.layout->page(1), d.fontFamily);
-        painter.end();
-        QVERIFY(image.save(QDir(screenshots).filePath(d.name + u".png"_s)));
+        for (int n = 1; n <= r.layout->pageCount(); ++n) {
+            QImage image(850, 1100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(100 / UnitsPerInch, 100 / UnitsPerInch);
+            paintPage(painter, r.layout->page(n), d.fontFamily);
+            painter.end();
+            QVERIFY(image.save(QDir(screenshots).filePath(d.name + (n > 1 ? u"-%1"_s.arg(n) : QString()) + u".png"_s)));
+        }
     }
 }
 
