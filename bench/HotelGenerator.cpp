@@ -223,7 +223,8 @@ private:
         const double chargesPerStay = begun > 0 ? double(m_size.charges) / (double(n) * begun) : 0;
 
         Loader res(m_db, Schema::reservations(), m_tx, m_pending);
-        Loader rent(m_db, Schema::rentals(), m_tx, m_pending, 2); // the rest fills itself
+        // Only the rental itself: its copy of the stay fills itself.
+        Loader rent(m_db, Schema::rentals(), m_tx, m_pending, Schema::Rentals::stayBegin);
         Loader charge(m_db, Schema::charges(), m_tx, m_pending);
         std::vector<int> taken;
         qint64 chargeId = 0;

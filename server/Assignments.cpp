@@ -6,6 +6,8 @@
 #include "Schema.h"
 #include "TableCursor.h"
 
+using Schema::Reservations::ResNumber;
+
 qint32 cServ::resForRoom(const qint16 &roomNum)
 {
     // Each rental carries its reservation's status, so this reads the room's
@@ -25,7 +27,7 @@ void cServ::addRoom(const qint16 &roomNum)
     if (!m_reservations->onRow())
         return;
     m_db->exec(QStringLiteral("INSERT INTO Rentals (resNumber, roomNumber) VALUES (?, ?)"),
-               {m_reservations->int32(0), int(roomNum)});
+               {m_reservations->int32(ResNumber), int(roomNum)});
 }
 
 void cServ::switchRoom(const qint16 &oldR, const qint16 &newR)
@@ -33,12 +35,12 @@ void cServ::switchRoom(const qint16 &oldR, const qint16 &newR)
     if (!m_reservations->onRow())
         return;
     m_db->exec(QStringLiteral("UPDATE Rentals SET roomNumber = ? WHERE resNumber = ? AND roomNumber = ?"),
-               {int(newR), m_reservations->int32(0), int(oldR)});
+               {int(newR), m_reservations->int32(ResNumber), int(oldR)});
 }
 
 qint32 cServ::resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2)
 {
-    const qint32 current = m_reservations->int32(0);
+    const qint32 current = m_reservations->int32(ResNumber);
     if (!d1.isValid() || !d2.isValid())
         throw DbError(QStringLiteral("Cannot look for the holder of a room without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
@@ -63,7 +65,7 @@ void cServ::rmRoom(const qint16 &r)
 {
     // Reading the key throws when there is no current reservation.
     m_db->exec(QStringLiteral("DELETE FROM Rentals WHERE resNumber = ? AND roomNumber = ?"),
-               {m_reservations->int32(0), int(r)});
+               {m_reservations->int32(ResNumber), int(r)});
 }
 
 std::vector<qint16> cServ::resRooms()
@@ -73,7 +75,7 @@ std::vector<qint16> cServ::resRooms()
         return rooms;
     const QueryResult r = m_db->select(
         QStringLiteral("SELECT roomNumber FROM Rentals WHERE resNumber = ? ORDER BY roomNumber"),
-        {m_reservations->int32(0)});
+        {m_reservations->int32(ResNumber)});
     rooms.reserve(size_t(r.count()));
     for (qsizetype i = 0; i < r.count(); ++i)
         rooms.push_back(r.int16(i, 0));
@@ -84,5 +86,5 @@ void cServ::makeRoomsDirty()
 {
     m_db->exec(QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
                               "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"),
-               {m_reservations->int32(0)});
+               {m_reservations->int32(ResNumber)});
 }

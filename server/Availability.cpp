@@ -9,7 +9,7 @@
 
 namespace {
 
-enum TypeColumn { TypeID = 0, TypeName = 1, TypeDetails = 2, Price = 3 };
+using namespace Schema::RoomTypes;
 
 QString nonNullText(const TableCursor &types, int pos, const char *column)
 {

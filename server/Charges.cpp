@@ -2,12 +2,12 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Schema.h"
 #include "TableCursor.h"
-
 
 namespace {
 
-enum ChargeColumn { ChargeID = 0, Description = 1, ChargeDate = 2, Reserv = 3, Amount = 4 };
+using namespace Schema::Charges;
 
 // Leaves the cursor on the charge, or on no row when there is none.
 bool positionOn(TableCursor &charges, qint32 id)
@@ -21,11 +21,11 @@ qint32 cServ::addCharge(const QString &sn, const QDate &d, const Currency &t)
 {
     // Read before the new row is begun, so that without a current
     // reservation the charge cursor is left as it was.
-    const qint32 reservation = m_reservations->int32(0);
+    const qint32 reservation = m_reservations->int32(Schema::Reservations::ResNumber);
     m_charges->addNew();
     m_charges->setField(Description, sn);
     m_charges->setField(ChargeDate, d);
-    m_charges->setField(Reserv, reservation);
+    m_charges->setField(reserv, reservation);
     m_charges->setField(Amount, t.tenThousandths());
     // The key is given when the row is stored.
     m_charges->update();
@@ -36,7 +36,7 @@ std::vector<qint32> cServ::getCharges()
 {
     const QueryResult r = m_db->select(
         QStringLiteral("SELECT ChargeID FROM Charges WHERE reserv = ? ORDER BY ChargeID"),
-        {m_reservations->int32(0)});
+        {m_reservations->int32(Schema::Reservations::ResNumber)});
     std::vector<qint32> ids;
     ids.reserve(size_t(r.count()));
     for (qsizetype i = 0; i < r.count(); ++i)

@@ -49,7 +49,7 @@ public:
         QString (Cust::*get)() const;
         void (Cust::*set)(const QString &);
     };
-    // fName to Credit, in the order of their Customers columns.
+    // fName to Credit, in the order the record lists them.
     static const std::array<Text, 13> &texts();
 
 private:

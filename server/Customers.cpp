@@ -9,8 +9,12 @@
 #include "TableCursor.h"
 #include "Values.h"
 
+using namespace Schema::Customers;
+
 namespace {
-enum { CustNum, CreditCard = 13, CardHash = 14 };
+// Where each text of the record is kept, in the order of Cust::texts().
+constexpr std::array<int, 13> RecordColumns{FirstName, LastName, Initial, StreetAddress, AptNumber, City,
+                                            PCode, Province, HomePhone, BusPhone, Fax, Email, CreditCard};
 // The record's texts before the card, which is stored sealed.
 constexpr int PlainTexts = 12;
 } // namespace
@@ -29,8 +33,8 @@ Cust cServ::cRecord()
     if (!m_customers->onRow())
         return c;
     c.ID(m_customers->int32(CustNum));
-    for (int i = 0; i < PlainTexts; ++i) // texts follow the number, in record order
-        (c.*Cust::texts()[i].set)(m_customers->text(i + 1));
+    for (int i = 0; i < PlainTexts; ++i)
+        (c.*Cust::texts()[i].set)(m_customers->text(RecordColumns[i]));
     if (const auto card = currentCard()) {
         c.Credit(*card);
     } else if (!m_cardNoticeGiven) {
@@ -74,7 +78,7 @@ void cServ::cRecord(const Cust &c)
     const QString sealed = keepCard || card.isEmpty() ? QString() : m_cards->seal(card, m_customers->int32(CustNum));
     const QString hash = keepCard || card.isEmpty() ? QString() : m_cards->hash(card);
     for (int i = 0; i < PlainTexts; ++i)
-        m_customers->setField(i + 1, (c.*Cust::texts()[i].get)());
+        m_customers->setField(RecordColumns[i], (c.*Cust::texts()[i].get)());
     if (!keepCard) {
         m_customers->setField(CreditCard, sealed);
         m_customers->setField(CardHash, hash);

@@ -3,11 +3,13 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Schema.h"
 #include "TableCursor.h"
 
+using namespace Schema::Reservations;
+using Schema::Customers::CustNum;
+
 namespace {
-enum { ResNumber, CustID, DateBegin, Length, Status };
-enum { CustNum };
 
 // A stay whose last day cannot be stored would be invisible to the
 // availability search, and its rooms booked twice.
@@ -33,8 +35,8 @@ qint32 cServ::newRes(const QDate &d, const qint16 &l)
     const qint32 customer = m_customers->int32(CustNum);
     requireStorableStay(m_db->dialect(), d, l);
     m_reservations->addNew();
-    m_reservations->setField(CustID, customer);
-    m_reservations->setField(DateBegin, d);
+    m_reservations->setField(custID, customer);
+    m_reservations->setField(dateBegin, d);
     m_reservations->setField(Length, l);
     m_reservations->setField(Status, 0);
     m_reservations->update();
@@ -51,14 +53,14 @@ qint32 cServ::custResv(const QDate &d1)
 
 QDate cServ::resDate()
 {
-    return m_reservations->date(DateBegin);
+    return m_reservations->date(dateBegin);
 }
 
 void cServ::resDate(const QDate &d)
 {
     if (m_reservations->onRow())
         requireStorableStay(m_db->dialect(), d, m_reservations->field(Length));
-    m_reservations->setField(DateBegin, d);
+    m_reservations->setField(dateBegin, d);
     m_reservations->update();
 }
 
@@ -70,7 +72,7 @@ qint16 cServ::resLength()
 void cServ::resLength(const qint16 &l)
 {
     if (m_reservations->onRow())
-        requireStorableStay(m_db->dialect(), m_reservations->field(DateBegin).toDate(), l);
+        requireStorableStay(m_db->dialect(), m_reservations->field(dateBegin).toDate(), l);
     m_reservations->setField(Length, l);
     m_reservations->update();
 }
@@ -98,5 +100,5 @@ qint16 cServ::resStatus()
 
 qint32 cServ::resGuest()
 {
-    return m_reservations->int32(CustID);
+    return m_reservations->int32(custID);
 }

@@ -3,11 +3,7 @@
 #include "Schema.h"
 #include "TableCursor.h"
 
-namespace {
-
-enum TypeColumn { TypeID = 0, TypeName = 1, TypeDetails = 2, Price = 3 };
-
-} // namespace
+using namespace Schema::RoomTypes;
 
 qint32 cServ::newType(const QString &n, const QString &details, const Currency &p)
 {

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Schema.h"
 #include "TableCursor.h"
 #include "Values.h"
 
@@ -10,11 +11,6 @@
 
 #include <limits>
 
-namespace {
-
-constexpr int CurrentTypeId = 0; // TypeID in the RoomTypes cursor
-
-} // namespace
 
 void cServ::RoomsAdd(const qint16 &s, const qint16 &e)
 {
@@ -24,7 +20,7 @@ void cServ::RoomsAdd(const qint16 &s, const qint16 &e)
     const int last = e;
     if (first > last)
         return;
-    const qint32 type = m_roomTypes->int32(CurrentTypeId);
+    const qint32 type = m_roomTypes->int32(Schema::RoomTypes::TypeID);
     for (int r = first; r <= last; ++r) {
         try {
             m_db->exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (?, ?, 0)"),
@@ -39,7 +35,7 @@ void cServ::RoomsAdd(const qint16 &s, const qint16 &e)
 void cServ::RoomsChange(const qint16 &r1, const qint16 &r2, const qint16 &status)
 {
     m_db->exec(QStringLiteral("UPDATE Rooms SET RoomType = ?, availability = ? WHERE RoomNumber BETWEEN ? AND ?"),
-               {m_roomTypes->int32(CurrentTypeId), int(status), int(r1), int(r2)});
+               {m_roomTypes->int32(Schema::RoomTypes::TypeID), int(status), int(r1), int(r2)});
 }
 
 void cServ::RoomsDelete(const qint16 &r1, const qint16 &r2)

@@ -54,7 +54,7 @@ const TableDef &customers()
                              // Sealed (see CardVault); the number itself is
                              // held to Limits::CreditCard before sealing.
                              text(SealedCard), text(CardHash)},
-                            0, true};
+                            Customers::CustNum, true};
     return t;
 }
 
@@ -64,7 +64,7 @@ const TableDef &reservations()
                             {col("ResNumber", ColType::Int32), col("custID", ColType::Int32),
                              col("dateBegin", ColType::Date), col("Length", ColType::Int16),
                              col("Status", ColType::Int16)},
-                            0, true};
+                            Reservations::ResNumber, true};
     return t;
 }
 
@@ -85,7 +85,7 @@ const TableDef &rooms()
     static const TableDef t{QStringLiteral("Rooms"),
                             {col("RoomNumber", ColType::Int16), col("RoomType", ColType::Int32),
                              col("availability", ColType::Int16)},
-                            0, false};
+                            Rooms::RoomNumber, false};
     return t;
 }
 
@@ -94,7 +94,7 @@ const TableDef &roomTypes()
     static const TableDef t{QStringLiteral("RoomTypes"),
                             {col("TypeID", ColType::Int32), text(Limits::TypeName),
                              text(Limits::TypeDetails), col("Price", ColType::Currency)},
-                            0, true};
+                            RoomTypes::TypeID, true};
     return t;
 }
 
@@ -104,7 +104,7 @@ const TableDef &charges()
                             {col("ChargeID", ColType::Int32), text(Limits::Description),
                              col("ChargeDate", ColType::Date), col("reserv", ColType::Int32),
                              col("Amount", ColType::Currency)},
-                            0, true};
+                            Charges::ChargeID, true};
     return t;
 }
 

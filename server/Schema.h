@@ -19,6 +19,31 @@ constexpr int Version = 3;
 // longer ones have an index of their own.
 constexpr int ShortStayNights = 14;
 
+// The position of each column of a table, in the order its definition
+// declares them; `Count` is the number of columns. The operations read and
+// write fields by these names only.
+namespace Customers {
+enum Column : int {
+    CustNum, FirstName, LastName, Initial, StreetAddress, AptNumber, City, PCode, Province,
+    HomePhone, BusPhone, Fax, Email, CreditCard, CardHash, Count
+};
+}
+namespace Reservations {
+enum Column : int { ResNumber, custID, dateBegin, Length, Status, Count };
+}
+namespace Rentals {
+enum Column : int { resNumber, roomNumber, stayBegin, stayEnd, stayLength, stayStatus, Count };
+}
+namespace Rooms {
+enum Column : int { RoomNumber, RoomType, availability, Count };
+}
+namespace RoomTypes {
+enum Column : int { TypeID, TypeName, TypeDetails, Price, Count };
+}
+namespace Charges {
+enum Column : int { ChargeID, Description, ChargeDate, reserv, Amount, Count };
+}
+
 const TableDef &customers();
 const TableDef &reservations();
 const TableDef &rentals();

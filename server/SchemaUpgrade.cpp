@@ -14,8 +14,6 @@ namespace Schema {
 
 namespace {
 
-enum { CreditCard = 13 };
-
 // Version 2 keeps card numbers sealed. The Customers table is rebuilt (its
 // card column's limit changes), the numbers are sealed into the new one,
 // and the old rows, with their plain numbers, are erased as they go.
@@ -27,7 +25,7 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
     rebuilt.name = QStringLiteral("Customers_sealed");
 
     QStringList kept;
-    for (int i = 0; i < CreditCard; ++i)
+    for (int i = 0; i < Customers::CreditCard; ++i)
         kept << t.columns[i].name;
     const QString names = kept.join(QStringLiteral(", "));
 

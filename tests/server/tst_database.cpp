@@ -71,7 +71,8 @@ class TestDatabase : public QObject
                                                "readersNeverWaitForAWriter", "logIsSyncedAtCheckpointsOnly",
                                                "newDatabaseIsPrivateAndWholeFromTheFirstMoment",
                                                "interruptedCreationThenNormalStart", "heldLockIsReportedAsBusy",
-                                               "writeTimedOutOnALockIsReportedAsBusy", "upgradesAnOlderFile"};
+                                               "writeTimedOutOnALockIsReportedAsBusy", "upgradesAnOlderFile",
+                                               "columnPositionsNameTheirColumns"};
         static const QSet<QByteArray> serverOnly{"postgresLocations"};
         const QByteArray name = QTest::currentTestFunction();
         return HotelFixture::onPostgres() ? fileOnly.contains(name) : serverOnly.contains(name);
@@ -490,6 +491,52 @@ private Q_SLOTS:
         const auto desk = HotelDatabase::connect(f.path());
         QCOMPARE(desk->select(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
         QCOMPARE(desk->select(QStringLiteral("PRAGMA synchronous")).at(0, 0).toInt(), 1); // NORMAL
+    }
+
+    // The operations read and write fields by the positions Schema names;
+    // each name must stand where its table declares that column, and every
+    // column must have one.
+    void columnPositionsNameTheirColumns()
+    {
+        using namespace Schema;
+        const struct
+        {
+            const TableDef &table;
+            int count;
+            std::vector<std::pair<int, const char *>> names;
+        } tables[] = {
+            {customers(), Customers::Count,
+             {{Customers::CustNum, "CustNum"}, {Customers::FirstName, "FirstName"},
+              {Customers::LastName, "LastName"}, {Customers::Initial, "Initial"},
+              {Customers::StreetAddress, "StreetAddress"}, {Customers::AptNumber, "AptNumber"},
+              {Customers::City, "City"}, {Customers::PCode, "PCode"}, {Customers::Province, "Province"},
+              {Customers::HomePhone, "HomePhone"}, {Customers::BusPhone, "BusPhone"}, {Customers::Fax, "Fax"},
+              {Customers::Email, "Email"}, {Customers::CreditCard, "CreditCard"},
+              {Customers::CardHash, "CardHash"}}},
+            {reservations(), Reservations::Count,
+             {{Reservations::ResNumber, "ResNumber"}, {Reservations::custID, "custID"},
+              {Reservations::dateBegin, "dateBegin"}, {Reservations::Length, "Length"},
+              {Reservations::Status, "Status"}}},
+            {rentals(), Rentals::Count,
+             {{Rentals::resNumber, "resNumber"}, {Rentals::roomNumber, "roomNumber"},
+              {Rentals::stayBegin, "stayBegin"}, {Rentals::stayEnd, "stayEnd"},
+              {Rentals::stayLength, "stayLength"}, {Rentals::stayStatus, "stayStatus"}}},
+            {rooms(), Rooms::Count,
+             {{Rooms::RoomNumber, "RoomNumber"}, {Rooms::RoomType, "RoomType"},
+              {Rooms::availability, "availability"}}},
+            {roomTypes(), RoomTypes::Count,
+             {{RoomTypes::TypeID, "TypeID"}, {RoomTypes::TypeName, "TypeName"},
+              {RoomTypes::TypeDetails, "TypeDetails"}, {RoomTypes::Price, "Price"}}},
+            {charges(), Charges::Count,
+             {{Charges::ChargeID, "ChargeID"}, {Charges::Description, "Description"},
+              {Charges::ChargeDate, "ChargeDate"}, {Charges::reserv, "reserv"}, {Charges::Amount, "Amount"}}},
+        };
+        for (const auto &t : tables) {
+            QCOMPARE(int(t.table.columns.size()), t.count);
+            QCOMPARE(int(t.names.size()), t.count);
+            for (const auto &[position, name] : t.names)
+                QCOMPARE(t.table.columns.at(size_t(position)).name, QLatin1String(name));
+        }
     }
 
     void postgresLocations_data()
