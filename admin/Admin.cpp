@@ -1,5 +1,6 @@
 #include "Admin.h"
 
+#include "AuditTrail.h"
 #include "Backups.h"
 #include "DbError.h"
 #include "SampleHotel.h"
@@ -33,10 +34,14 @@ Commands:
                  and the rows of each table.
   sample         Fills an empty database with a small sample hotel to try
                  every screen on.
+  audit verify   Checks that no row of the audit trail was changed, removed
+                 or moved since it was written, and names the first that was.
 
 Options:
   -d, --database FILE  The hotel database; by default the one the front desk
                        is set to open.
+  -k, --card-key FILE  The hotel's card key file, which also seals the audit
+                       trail; by default the one the front desk is set to use.
   -h, --help           Shows this text.
 
 Exit status: 0 when the command did its work, 1 when it failed (the reason is
@@ -46,6 +51,7 @@ on standard error), 2 when the command line is wrong.
 struct Context
 {
     QString database;
+    QString cardKey;
     bool chosen = false; // given with --database
     QTextStream &out;
     QTextStream &err;
@@ -76,7 +82,12 @@ int backup(Context &c, const QStringList &args)
 
 int restore(Context &c, const QStringList &args)
 {
-    const QString kept = Backups(c.database).restore(args.front());
+    const QString from = args.front();
+    // The restore goes into the trail, which carries on that of the
+    // database it replaces.
+    const QString kept = Backups(c.database).restore(from, [&](const QString &copy) {
+        AuditTrail::recordRestore(copy, c.database, from, c.cardKey);
+    });
     c.err << "Restored " << c.database << " from " << args.front() << '.';
     if (!kept.isEmpty())
         c.err << " The replaced database is kept at " << kept << '.';
@@ -109,11 +120,26 @@ int sample(Context &c, const QStringList &)
                 return fail(c, u"%1 already holds a hotel (%2 has rows); sample fills only an empty "
                                 "database"_s.arg(c.database, table));
     }
-    const auto server = c.chosen ? std::make_unique<cServ>(c.database) : std::make_unique<cServ>();
+    const auto server = c.chosen ? std::make_unique<cServ>(c.database, c.cardKey) : std::make_unique<cServ>();
     const SampleHotel::Summary s = SampleHotel::fill(*server, QDate::currentDate());
     c.err << "Filled " << c.database << " with a sample hotel: " << s.roomTypes << " room types, "
           << s.rooms << " rooms, " << s.customers << " customers, " << s.stays << " stays, "
           << s.charges << " charges." << Qt::endl;
+    return Success;
+}
+
+int audit(Context &c, const QStringList &args)
+{
+    if (args.front() != u"verify"_s)
+        return usage(c, u"unknown audit command '%1'"_s.arg(args.front()));
+    if (!QFileInfo::exists(c.database) && !c.database.startsWith(u"postgresql:"_s))
+        return fail(c, u"Cannot read %1: there is no file there"_s.arg(c.database));
+    cServ server(c.database, c.cardKey);
+    const AuditVerdict v = AuditTrail::verify(server);
+    if (!v.ok())
+        return fail(c, v.problem);
+    c.out << "The audit trail of " << QDir::toNativeSeparators(c.database) << " is whole: " << v.rows
+          << (v.rows == 1 ? " row" : " rows") << ", none changed, removed or moved." << Qt::endl;
     return Success;
 }
 
@@ -129,6 +155,7 @@ const Command commands[] = {
     {u"restore"_s, 1, 1, restore},
     {u"check"_s, 0, 0, check},
     {u"sample"_s, 0, 0, sample},
+    {u"audit"_s, 1, 1, audit},
 };
 
 } // namespace
@@ -137,10 +164,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     const QCommandLineOption database(QStringList{u"d"_s, u"database"_s}, QString(), u"FILE"_s);
+    const QCommandLineOption cardKey(QStringList{u"k"_s, u"card-key"_s}, QString(), u"FILE"_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
     parser.addOption(database);
+    parser.addOption(cardKey);
     parser.addOption(help);
-    Context c{QString(), false, out, err};
+    Context c{QString(), QString(), false, out, err};
     if (!parser.parse(QStringList{u"ostrel-admin"_s} + arguments))
         return usage(c, parser.errorText());
     if (parser.isSet(help)) {
@@ -164,6 +193,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     c.chosen = parser.isSet(database);
     c.database = c.chosen ? parser.value(database) : Settings::databaseLocation();
+    c.cardKey = parser.isSet(cardKey) ? parser.value(cardKey) : Settings::cardKeyLocation();
     try {
         return command->run(c, rest);
     } catch (const DbError &e) {

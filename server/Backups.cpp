@@ -215,7 +215,7 @@ void Backups::rotate()
             throw DbError(QStringLiteral("Cannot remove the old backup %1").arg(c.path));
 }
 
-QString Backups::restore(const QString &file)
+QString Backups::restore(const QString &file, const std::function<void(const QString &copy)> &prepare)
 {
     const Report r = check(file);
     if (!r.problems.isEmpty())
@@ -232,6 +232,14 @@ QString Backups::restore(const QString &file)
     const QString staged = m_database + QStringLiteral(".restoring");
     QFile::remove(staged);
     copy(file, staged);
+    if (prepare) {
+        try {
+            prepare(staged);
+        } catch (...) {
+            QFile::remove(staged);
+            throw;
+        }
+    }
 
     QString kept;
     if (QFileInfo::exists(m_database)) {

@@ -47,8 +47,10 @@ public:
     // sound hotel database this program can read. Refused while any desk
     // has the database open. The replaced file moves into the folder, kept
     // for good; returns its path there, or the empty text when there was no
-    // database yet.
-    QString restore(const QString &file);
+    // database yet. `prepare`, when given, works on the checked copy before
+    // it is put in place (the database still where it was); when it throws,
+    // nothing is replaced.
+    QString restore(const QString &file, const std::function<void(const QString &copy)> &prepare = {});
 
     // A copy of the database that `db` has open, kept for good, before its
     // schema is upgraded from `fromVersion`.

@@ -14,7 +14,7 @@ namespace {
 // One key in the file; separate keys for sealing, hashing and the
 // fingerprint are derived from it, so that none reveals another.
 constexpr char Context[crypto_kdf_CONTEXTBYTES + 1] = "ostrcard";
-enum Subkey : quint64 { SealKey = 1, HashKey = 2, CheckKey = 3 };
+enum Subkey : quint64 { SealKey = 1, HashKey = 2, CheckKey = 3, TrailKey = 4 };
 constexpr auto SealedPrefix = QLatin1String("1:");
 
 const unsigned char *bytes(const QByteArray &b)
@@ -186,5 +186,17 @@ QString CardVault::hash(const QString &card) const
                        size_t(key.size()));
     sodium_memzero(key.data(), size_t(key.size()));
     sodium_memzero(text.data(), size_t(text.size()));
+    return QString::fromLatin1(out.toHex());
+}
+
+QString CardVault::tag(const QByteArray &message) const
+{
+    if (!hasKey())
+        throw DbError(QStringLiteral("Cannot seal the audit trail: %1").arg(m_problem));
+    QByteArray key = subkey(TrailKey);
+    QByteArray out(32, '\0');
+    crypto_generichash(bytes(out), size_t(out.size()), bytes(message), size_t(message.size()), bytes(key),
+                       size_t(key.size()));
+    sodium_memzero(key.data(), size_t(key.size()));
     return QString::fromLatin1(out.toHex());
 }

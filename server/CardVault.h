@@ -39,6 +39,9 @@ public:
     // The card, or nullopt without a key or when `sealed` was not sealed
     // with this key for this owner.
     std::optional<QString> open(const QString &sealed, qint32 owner) const;
+    // A keyed hash of `message`, in hex, that only a holder of the key can
+    // make: the audit trail's seal on each row. Needs hasKey().
+    QString tag(const QByteArray &message) const;
 
 private:
     void load(const QString &keyFile, bool mayCreate);

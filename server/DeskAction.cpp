@@ -1,5 +1,6 @@
 #include "DeskAction.h"
 
+#include "CardVault.h"
 #include "Connection.h"
 #include "TableCursor.h"
 #include "cServ.h"
@@ -12,7 +13,18 @@ struct DeskAction::Saved
 
 DeskAction::DeskAction(cServ &server) : m_server(server)
 {
+    const bool outermost = !m_server.m_db->inTransaction();
     m_server.m_db->begin();
+    if (m_server.m_auditing) {
+        try {
+            m_mark = AuditTrail::changeMark(*m_server.m_db);
+        } catch (...) {
+            m_server.m_db->rollback();
+            throw;
+        }
+        if (outermost)
+            m_server.m_auditedTo = m_mark;
+    }
     m_saved.reset(new Saved{m_server.m_customers->position(), m_server.m_reservations->position(),
                             m_server.m_charges->position(), m_server.m_roomTypes->position(),
                             m_server.m_writeOk});
@@ -31,8 +43,27 @@ DeskAction::~DeskAction()
     m_server.m_writeOk = m_saved->writeOk;
 }
 
+void DeskAction::note(AuditNote note, Written when)
+{
+    m_note = std::move(note);
+    m_written = when;
+}
+
 void DeskAction::commit()
 {
+    if (m_server.m_auditing) {
+        Connection &db = *m_server.m_db;
+        const qint64 now = AuditTrail::changeMark(db);
+        // Changes an inner action has written its row for need no other.
+        if ((m_note && m_written == Always) || (now > m_mark && (m_note || now > m_server.m_auditedTo))) {
+            AuditTrail::append(db, *m_server.m_cards,
+                               m_note ? *m_note
+                                      : AuditNote{QStringLiteral("Unnamed change"), 0, 0, {},
+                                                  QStringLiteral("%1 rows changed by an action that "
+                                                                 "names none").arg(now - m_mark)});
+            m_server.m_auditedTo = AuditTrail::changeMark(db);
+        }
+    }
     m_server.m_db->commit();
     m_open = false;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "AuditTrail.h"
 #include "quillon_export.h"
 
 #include <memory>
+#include <optional>
 
 class cServ;
 
@@ -18,6 +20,11 @@ class cServ;
 //
 // They nest: an inner action joins the outer one, and if the inner ends
 // without commit the outer's commit throws, storing nothing.
+//
+// Each action that changed the hotel adds one row to the audit trail
+// (AuditTrail.h) in its own transaction: what note() was given, or, when an
+// action changed rows without one, a row saying so, so that no change goes
+// unrecorded. An action that changed nothing adds none.
 class QUILLON_EXPORT DeskAction
 {
 public:
@@ -29,7 +36,14 @@ public:
     DeskAction(const DeskAction &) = delete;
     DeskAction &operator=(const DeskAction &) = delete;
 
-    // Stores the action. A failure throws and stores nothing of it.
+    // What this action did, for the audit trail; the last note given counts.
+    // It is written if the action changed rows, or Always (an action whose
+    // change is no row's, such as a restore).
+    enum Written { IfChanged, Always };
+    void note(AuditNote note, Written when = IfChanged);
+
+    // Stores the action and its row of the trail. A failure throws and
+    // stores nothing of it.
     void commit();
 
 private:
@@ -37,4 +51,7 @@ private:
     cServ &m_server;
     std::unique_ptr<Saved> m_saved;
     bool m_open = true;
+    std::optional<AuditNote> m_note;
+    Written m_written = IfChanged;
+    qint64 m_mark = 0; // the engine's count of changed rows at the start
 };

@@ -33,4 +33,6 @@ inline constexpr TextLimit TypeDetails{"TypeDetails", "room type details", 255};
 
 inline constexpr TextLimit Description{"Description", "charge description", 255};
 
+inline constexpr TextLimit PayMethod{"PayMethod", "method of payment", 40};
+
 } // namespace Limits

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "AuditTrail.h"
+
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -75,8 +77,21 @@ const TableDef &rentals()
                              // Its reservation's stay, kept by the database itself (see
                              // stayStatements), so that rentals are found by room and day.
                              col("stayBegin", ColType::Date), col("stayEnd", ColType::Date),
-                             col("stayLength", ColType::Int16), col("stayStatus", ColType::Int16)},
+                             col("stayLength", ColType::Int16), col("stayStatus", ColType::Int16),
+                             // The nightly price billed when the stay was paid.
+                             col("PaidPrice", ColType::Currency)},
                             -1, false};
+    return t;
+}
+
+const TableDef &payments()
+{
+    // One row per reservation whose method of payment was chosen at check-in;
+    // the day it was paid and the nights billed then, for its receipt.
+    static const TableDef t{QStringLiteral("Payments"),
+                            {col("ResNumber", ColType::Int32), text(Limits::PayMethod),
+                             col("PaidOn", ColType::Date), col("PaidNights", ColType::Int16)},
+                            0, false};
     return t;
 }
 
@@ -179,7 +194,8 @@ void create(Connection &db)
 {
     const Dialect &d = db.dialect();
     QStringList statements;
-    for (const TableDef *t : {&customers(), &reservations(), &rentals(), &rooms(), &roomTypes(), &charges()})
+    for (const TableDef *t : {&customers(), &reservations(), &rentals(), &rooms(), &roomTypes(), &charges(),
+                              &payments()})
         statements << createTable(*t, d);
 
     statements << customerIndexes(d);
@@ -206,7 +222,7 @@ void create(Connection &db)
         "FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2");
 
     statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)")
-               << cardKeyTable();
+               << cardKeyTable() << AuditTrail::schema(db);
 
     Transaction tx(db);
     for (const QString &s : statements)

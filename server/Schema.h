@@ -13,7 +13,9 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 3;
+constexpr int Version = 4;
+// The first version with an audit trail.
+constexpr int TrailSince = 4;
 
 // Stays of up to this many nights are found by their arrival; the few
 // longer ones have an index of their own.
@@ -50,6 +52,7 @@ const TableDef &rentals();
 const TableDef &rooms();
 const TableDef &roomTypes();
 const TableDef &charges();
+const TableDef &payments();
 
 // Writes the whole schema into an empty database, all or nothing.
 void create(Connection &db);
@@ -61,7 +64,8 @@ int verify(Connection &db);
 // keeping a copy of it as it was (see Backups::beforeUpgrade). The card
 // numbers of version 1 are sealed with `cards`, which must then hold a key,
 // and the plain numbers are erased from the file and from that copy; the
-// rentals of versions before 3 get copies of their stays.
+// rentals of versions before 3 get copies of their stays; version 4 adds
+// the audit trail and what a receipt needs.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "AuditTrail.h"
+
 #include "Backups.h"
 #include "CardVault.h"
 #include "Connection.h"
@@ -97,6 +99,18 @@ void copyStaysIntoRentals(Connection &db)
         db.exec(s);
 }
 
+// Version 4: the audit trail, and what a stay's receipt needs: the method of
+// payment chosen at check-in, the day paid, and the nights and prices billed.
+void addTrailAndReceipts(Connection &db)
+{
+    const Dialect &d = db.dialect();
+    db.exec(createTable(payments(), d));
+    const ColumnDef &price = rentals().columns.at(size_t(rentals().indexOf(QStringLiteral("PaidPrice"))));
+    db.exec(QStringLiteral("ALTER TABLE Rentals ADD COLUMN %1 %2").arg(price.name, d.columnType(price)));
+    for (const QString &s : AuditTrail::schema(db))
+        db.exec(s);
+}
+
 } // namespace
 
 void upgrade(Connection &db, const CardVault &cards)
@@ -116,6 +130,8 @@ void upgrade(Connection &db, const CardVault &cards)
         sealCardNumbers(db, cards);
     if (from < 3)
         copyStaysIntoRentals(db);
+    if (from < 4)
+        addTrailAndReceipts(db);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
     tx.commit();
     for (const QString &s : db.dialect().flushErased())

@@ -200,7 +200,12 @@ public:
     QObject *RevenueReport();
     QObject *RoomsReport();
 
+    // --- The audit trail (AuditTrail.h), on unless turned off here. Only
+    // the desk benchmark turns it off, to weigh what it costs.
+    void setAuditTrail(bool on) { m_auditing = on; }
+
 private:
+    friend class AuditTrail;
     friend class DeskAction;
     void open(const QString &location, const QString &cardKeyFile);
     // The current customer's card; nullopt when it cannot be opened.
@@ -216,4 +221,6 @@ private:
     std::unique_ptr<TableCursor> m_charges;
     std::unique_ptr<TableCursor> m_roomTypes;
     bool m_writeOk = false;
+    bool m_auditing = true;
+    qint64 m_auditedTo = 0; // the change count the trail has rows for
 };

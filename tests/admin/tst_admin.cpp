@@ -1,4 +1,5 @@
 #include "Admin.h"
+#include "DeskAction.h"
 #include "Backups.h"
 #include "DbError.h"
 #include "HotelFixture.h"
@@ -245,6 +246,78 @@ private Q_SLOTS:
         QCOMPARE(SqlPeek(f.path()).value(u"SELECT count(*) FROM RoomTypes"_s).toInt(), 0);
     }
 
+    // Three desk actions on the fixture's hotel, sealed with its key.
+    static void deskActions(const HotelFixture &f, const QStringList &names)
+    {
+        auto s = f.open();
+        for (const QString &name : names) {
+            DeskAction a(*s);
+            s->newGuest();
+            a.note({name, 0, 0, {}, {}});
+            a.commit();
+        }
+    }
+
+    static Ran verify(const HotelFixture &f)
+    {
+        return admin({u"-d"_s, f.path(), u"-k"_s, f.keyPath(), u"audit"_s, u"verify"_s});
+    }
+
+    void auditVerifyNamesTheFirstBadRow_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("untouched") << QString() << u"is whole: 3 rows"_s;
+        QTest::newRow("a row edited") << u"UPDATE AuditTrail SET Action = 'Nothing' WHERE Seq = 2"_s << u"Row 2 was changed"_s;
+        QTest::newRow("a row deleted") << u"DELETE FROM AuditTrail WHERE Seq = 1"_s << u"Row 1 is missing"_s;
+        QTest::newRow("the last row deleted") << u"DELETE FROM AuditTrail WHERE Seq = 3"_s << u"Row 3 is missing"_s;
+    }
+
+    void auditVerifyNamesTheFirstBadRow()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, said);
+        HotelFixture f;
+        deskActions(f, {u"First"_s, u"Second"_s, u"Third"_s});
+        if (!sql.isEmpty()) {
+            SqlPeek peek(f.path());
+            // The engine refuses it until its guards are dropped, as the
+            // sqlite3 shell can.
+            QVERIFY(!peek.tryExec(sql));
+            peek.exec(u"DROP TRIGGER AuditTrail_UPDATE"_s);
+            peek.exec(u"DROP TRIGGER AuditTrail_DELETE"_s);
+            peek.exec(sql);
+        }
+        const Ran r = verify(f);
+        QCOMPARE(r.code, sql.isEmpty() ? Admin::Success : Admin::Failure);
+        QVERIFY2((sql.isEmpty() ? r.out : r.err).contains(said), qPrintable(r.out + r.err));
+    }
+
+    // The trail goes on whole across a restore: the rows written after the
+    // backup are carried into the restored database, then the restore's own.
+    void restoreCarriesTheTrailOn()
+    {
+        HotelFixture f;
+        deskActions(f, {u"Before the backup"_s});
+        const QString copy = QDir(f.dirPath()).filePath(u"friday.db"_s);
+        QCOMPARE(admin({u"-d"_s, f.path(), u"backup"_s, copy}).code, Admin::Success);
+        deskActions(f, {u"After the backup"_s, u"Later still"_s});
+
+        const Ran restore = admin({u"-d"_s, f.path(), u"-k"_s, f.keyPath(), u"restore"_s, copy});
+        QCOMPARE(restore.code, Admin::Success);
+        SqlPeek peek(f.path());
+        QCOMPARE(peek.column(u"SELECT Action FROM AuditTrail ORDER BY Seq"_s),
+                 (QVariantList{u"Before the backup"_s, u"After the backup"_s, u"Later still"_s, u"Restore"_s}));
+        const QString summary = peek.value(u"SELECT Summary FROM AuditTrail WHERE Seq = 4"_s).toString();
+        QVERIFY2(summary.contains(u"friday.db, whose trail ends at row 1; rows 2 to 3 of the replaced database "
+                                  "carried over"_s), qPrintable(summary));
+        // The data is the backup's: one customer.
+        QCOMPARE(peek.value(u"SELECT count(*) FROM Customers"_s).toInt(), 1);
+        QCOMPARE(verify(f).code, Admin::Success);
+        deskActions(f, {u"After the restore"_s});
+        QCOMPARE(verify(f).code, Admin::Success);
+    }
+
     // The tool as a shell runs it: its exit codes, and messages on standard
     // error only.
     void commandLine_data()
@@ -259,6 +332,9 @@ private Q_SLOTS:
         QTest::newRow("check with a file") << QStringList{u"check"_s, u"x"_s} << 2 << u"wrong arguments"_s;
         QTest::newRow("unknown option") << QStringList{u"--frob"_s, u"check"_s} << 2 << u"frob"_s;
         QTest::newRow("no database there") << QStringList{u"check"_s} << 1 << u"no file there"_s;
+        QTest::newRow("audit without a command") << QStringList{u"audit"_s} << 2 << u"wrong arguments"_s;
+        QTest::newRow("audit, unknown command") << QStringList{u"audit"_s, u"mend"_s} << 2 << u"unknown audit command"_s;
+        QTest::newRow("audit verify, no database") << QStringList{u"audit"_s, u"verify"_s} << 1 << u"no file there"_s;
     }
 
     void commandLine()

@@ -2,11 +2,22 @@
 
 #include "SqlPeek.h"
 
+// Takes from a current hotel file what schema 4 added: the audit trail and
+// what a receipt reads. The rows stay; the caller sets the version.
+inline void giveTheSchema3Form(const SqlPeek &peek)
+{
+    peek.exec(QStringLiteral("DROP TABLE AuditTrail"));
+    peek.exec(QStringLiteral("DROP TABLE AuditHead"));
+    peek.exec(QStringLiteral("DROP TABLE Payments"));
+    peek.exec(QStringLiteral("ALTER TABLE Rentals DROP COLUMN PaidPrice"));
+}
+
 // Turns the Rentals table of a current hotel file back into what schema 2
 // and earlier wrote: no copies of the stays, no triggers keeping them, the
 // indexes of then. The rows stay.
 inline void giveRentalsTheirSchema2Form(const SqlPeek &peek)
 {
+    giveTheSchema3Form(peek);
     for (const QVariant &t : peek.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
         peek.exec(QStringLiteral("DROP TRIGGER %1").arg(t.toString()));
     peek.exec(QStringLiteral("CREATE TEMP TABLE OldRentals AS SELECT resNumber, roomNumber FROM Rentals"));

@@ -51,6 +51,12 @@ public:
         return c.isEmpty() ? QVariant() : c.front();
     }
     void exec(const QString &sql, const QVariantList &binds = {}) const { run(sql, binds); }
+    // False, instead of stopping the test, when the database refuses `sql`.
+    bool tryExec(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql);
+    }
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &binds) const

@@ -105,8 +105,9 @@ private Q_SLOTS:
         const QVariantList tables = peek.column(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
             "AND name NOT LIKE 'sqlite%' ORDER BY name"));
-        QCOMPARE(tables, (QVariantList{QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
-                                       QStringLiteral("Rentals"), QStringLiteral("Reservations"),
+        QCOMPARE(tables, (QVariantList{QStringLiteral("AuditHead"), QStringLiteral("AuditTrail"),
+                                       QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
+                                       QStringLiteral("Payments"), QStringLiteral("Rentals"), QStringLiteral("Reservations"),
                                        QStringLiteral("RoomTypes"), QStringLiteral("Rooms"),
                                        QStringLiteral("SchemaVersion"), QStringLiteral("qryGuests"),
                                        QStringLiteral("qryGuestsTotals"), QStringLiteral("qryRevenue2")}));

@@ -1,0 +1,267 @@
+#include "AuditTrail.h"
+#include "DbError.h"
+#include "DeskAction.h"
+#include "HotelFixture.h"
+#include "SqlPeek.h"
+
+#include <QtTest>
+
+// The audit trail: one row per desk action that changed the hotel, in its
+// own transaction, and any change to the rows found by verify().
+class TestAudit : public QObject
+{
+    Q_OBJECT
+
+    static qint64 rows(const HotelFixture &f)
+    {
+        return SqlPeek(f.location()).value(QStringLiteral("SELECT COUNT(*) FROM AuditTrail")).toLongLong();
+    }
+
+    // Three actions: a customer added, a reservation booked, a room type.
+    static void threeActions(cServ &s)
+    {
+        {
+            DeskAction a(s);
+            s.newGuest();
+            a.note({QStringLiteral("Add customer"), 0, 1, {}, QStringLiteral("Smith")});
+            a.commit();
+        }
+        {
+            DeskAction a(s);
+            const qint32 res = s.newRes(QDate(2026, 5, 1), 2);
+            s.addRoom(101);
+            s.addRoom(102);
+            a.note({QStringLiteral("Book rooms"), res, 1, {101, 102}, QStringLiteral("2 nights from 5/1/2026")});
+            a.commit();
+        }
+        {
+            DeskAction a(s);
+            s.newType(QStringLiteral("Twin"), QString(), Currency());
+            a.note({QStringLiteral("Add room type"), 0, 0, {}, QStringLiteral("Twin")});
+            a.commit();
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
+    void eachChangingActionWritesItsRow()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        threeActions(*s);
+
+        const std::vector<AuditRow> trail = AuditTrail::rows(*s, {}, 10);
+        QCOMPARE(trail.size(), size_t(3));
+        // Newest first.
+        QCOMPARE(trail[0].action, QStringLiteral("Add room type"));
+        const AuditRow &booked = trail[1];
+        QCOMPARE(booked.seq, 2);
+        QCOMPARE(booked.action, QStringLiteral("Book rooms"));
+        QCOMPARE(booked.reservation, 1);
+        QCOMPARE(booked.customer, 1);
+        QCOMPARE(booked.rooms, (std::vector<qint16>{101, 102}));
+        QCOMPARE(booked.summary, QStringLiteral("2 nights from 5/1/2026"));
+        QCOMPARE(booked.desk, AuditTrail::thisDesk());
+        QVERIFY(booked.desk.contains(QLatin1Char('@')));
+        QVERIFY(booked.at >= before && booked.at <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(booked.at.timeSpec(), Qt::UTC);
+        const AuditVerdict v = AuditTrail::verify(*s);
+        QVERIFY2(v.ok(), qPrintable(v.problem));
+        QCOMPARE(v.rows, 3);
+
+        // Readable as it is stored: times in UTC as text, rooms as numbers.
+        SqlPeek peek(f.location());
+        QCOMPARE(peek.value(QStringLiteral("SELECT Rooms FROM AuditTrail WHERE Seq = 2")).toString(),
+                 QStringLiteral("101 102"));
+        QVERIFY(peek.value(QStringLiteral("SELECT At FROM AuditTrail WHERE Seq = 2")).toString().endsWith(u'Z'));
+        QVERIFY(peek.value(QStringLiteral("SELECT Reservation FROM AuditTrail WHERE Seq = 1")).isNull());
+    }
+
+    void noRowWithoutAChangeOrACommit_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("written"); // the action of the row written, or empty
+        QTest::newRow("rolled back") << "drop" << "";
+        QTest::newRow("a step failed") << "throw" << "";
+        QTest::newRow("refused: nothing changed") << "unchanged" << "";
+        QTest::newRow("a change without a note") << "unnamed" << "Unnamed change";
+        QTest::newRow("inner action noted, outer not") << "inner" << "Inner";
+    }
+
+    void noRowWithoutAChangeOrACommit()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, written);
+        HotelFixture f;
+        auto s = f.open();
+        try {
+            DeskAction a(*s);
+            if (ending == QLatin1String("inner")) {
+                DeskAction inner(*s);
+                s->newGuest();
+                inner.note({QStringLiteral("Inner"), 0, 0, {}, {}});
+                inner.commit();
+            } else if (ending != QLatin1String("unchanged")) {
+                s->newGuest();
+            }
+            if (ending == QLatin1String("throw"))
+                s->newType(QString(500, u'x'), QString(), Currency()); // refused by the database
+            if (ending != QLatin1String("unnamed") && ending != QLatin1String("inner"))
+                a.note({QStringLiteral("Noted"), 0, 0, {}, {}});
+            if (ending != QLatin1String("drop"))
+                a.commit();
+        } catch (const DbError &) {
+            QCOMPARE(ending, QStringLiteral("throw"));
+        }
+        const std::vector<AuditRow> trail = AuditTrail::rows(*s, {}, 10);
+        QCOMPARE(trail.size(), size_t(written.isEmpty() ? 0 : 1));
+        if (!written.isEmpty())
+            QCOMPARE(trail.front().action, written);
+        QVERIFY(AuditTrail::verify(*s).ok());
+    }
+
+    void onlyAddedTo()
+    {
+        HotelFixture f;
+        threeActions(*f.open());
+        // Another program's change or delete is refused by the database.
+        SqlPeek peek(f.location());
+        QVERIFY(!peek.tryExec(QStringLiteral("UPDATE AuditTrail SET Summary = 'x' WHERE Seq = 1")));
+        QVERIFY(!peek.tryExec(QStringLiteral("DELETE FROM AuditTrail WHERE Seq = 3")));
+        QCOMPARE(rows(f), 3);
+    }
+
+    // Someone past the guards, with the engine's own shell.
+    void tamperingIsFound_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<qint64>("badRow");
+        QTest::newRow("a summary edited") << QStringList{u"UPDATE AuditTrail SET Summary = 'Twin, free' WHERE Seq = 3"_qs} << qint64(3);
+        QTest::newRow("a desk edited") << QStringList{u"UPDATE AuditTrail SET Desk = 'someone@else' WHERE Seq = 1"_qs} << qint64(1);
+        QTest::newRow("a middle row deleted") << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 2"_qs} << qint64(2);
+        QTest::newRow("the last row deleted") << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 3"_qs} << qint64(3);
+        QTest::newRow("the last row deleted, the head with it")
+            << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 3"_qs, u"UPDATE AuditHead SET Seq = 2"_qs} << qint64(2);
+        QTest::newRow("a deleted row's place closed up")
+            << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 2"_qs, u"UPDATE AuditTrail SET Seq = 2 WHERE Seq = 3"_qs}
+            << qint64(2);
+        QTest::newRow("two rows swapped")
+            << QStringList{u"UPDATE AuditTrail SET Seq = -1 WHERE Seq = 1"_qs, u"UPDATE AuditTrail SET Seq = 1 WHERE Seq = 2"_qs,
+                           u"UPDATE AuditTrail SET Seq = 2 WHERE Seq = -1"_qs}
+            << qint64(1);
+        QTest::newRow("a row added by hand")
+            << QStringList{u"INSERT INTO AuditTrail SELECT 4, At, Desk, Action, Reservation, Customer, Rooms, Summary, Hash "
+                           "FROM AuditTrail WHERE Seq = 3"_qs}
+            << qint64(4);
+    }
+
+    void tamperingIsFound()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(qint64, badRow);
+        HotelFixture f;
+        threeActions(*f.open());
+        {
+            SqlPeek peek(f.location());
+            dropGuards(peek);
+            for (const QString &s : sql)
+                peek.exec(s);
+        }
+        const AuditVerdict v = AuditTrail::verify(*f.open());
+        QVERIFY(!v.ok());
+        QCOMPARE(v.badRow, badRow);
+        QVERIFY2(v.problem.contains(QStringLiteral("Row %1").arg(badRow)) || v.problem.contains(QStringLiteral("head")),
+                 qPrintable(v.problem));
+    }
+
+    // A key other than the hotel's cannot seal a row that passes.
+    void aDeskWithoutTheKeyIsNamed()
+    {
+        HotelFixture f;
+        threeActions(*f.open());
+        {
+            cServ keyless(f.location(), f.dirPath() + QStringLiteral("/other.key"));
+            QVERIFY(!keyless.cardKeyProblem().isEmpty());
+            QVERIFY(!AuditTrail::verify(keyless).ok());
+            DeskAction a(keyless);
+            keyless.newGuest();
+            a.note({QStringLiteral("Add customer"), 0, 0, {}, {}});
+            a.commit();
+        }
+        const AuditVerdict v = AuditTrail::verify(*f.open());
+        QCOMPARE(v.badRow, 4);
+        QVERIFY2(v.problem.contains(QStringLiteral("not sealed")), qPrintable(v.problem));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<int>("reservation");
+        QTest::addColumn<int>("customer");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("desk");
+        QTest::addColumn<QList<qint64>>("seqs");
+        QTest::newRow("none") << 0 << 0 << 0 << "" << QList<qint64>{3, 2, 1};
+        QTest::newRow("reservation") << 1 << 0 << 0 << "" << QList<qint64>{2};
+        QTest::newRow("customer") << 0 << 1 << 0 << "" << QList<qint64>{2, 1};
+        QTest::newRow("room") << 0 << 0 << 102 << "" << QList<qint64>{2};
+        QTest::newRow("room, not a part of another") << 0 << 0 << 10 << "" << QList<qint64>{};
+        QTest::newRow("another desk") << 0 << 0 << 0 << "nobody@nowhere" << QList<qint64>{};
+    }
+
+    void filters()
+    {
+        QFETCH(int, reservation);
+        QFETCH(int, customer);
+        QFETCH(int, room);
+        QFETCH(QString, desk);
+        QFETCH(QList<qint64>, seqs);
+        HotelFixture f;
+        auto s = f.open();
+        threeActions(*s);
+        AuditFilter filter;
+        filter.reservation = reservation;
+        filter.customer = customer;
+        if (room)
+            filter.room = qint16(room);
+        filter.desk = desk;
+        QList<qint64> found;
+        for (const AuditRow &r : AuditTrail::rows(*s, filter, 10))
+            found << r.seq;
+        QCOMPARE(found, seqs);
+        QCOMPARE(AuditTrail::desks(*s), QStringList{AuditTrail::thisDesk()});
+    }
+
+    void dateRangeIsInLocalDays()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        threeActions(*s);
+        const QDate today = QDate::currentDate();
+        const auto count = [&](QDate from, QDate to) {
+            AuditFilter filter;
+            filter.from = from;
+            filter.to = to;
+            return AuditTrail::rows(*s, filter, 10).size();
+        };
+        QCOMPARE(count(today, today), size_t(3));
+        QCOMPARE(count(today.addDays(1), QDate()), size_t(0));
+        QCOMPARE(count(QDate(), today.addDays(-1)), size_t(0));
+    }
+
+private:
+    static void dropGuards(const SqlPeek &peek)
+    {
+        if (HotelFixture::onPostgres()) {
+            peek.exec(QStringLiteral("DROP TRIGGER AuditTrail_appendOnly ON AuditTrail"));
+        } else {
+            peek.exec(QStringLiteral("DROP TRIGGER AuditTrail_UPDATE"));
+            peek.exec(QStringLiteral("DROP TRIGGER AuditTrail_DELETE"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudit)
+#include "tst_audit.moc"
