@@ -18,7 +18,7 @@ std::vector<AuditRow> rowsToCarry(const QString &replaced, const std::pair<qint6
 {
     if (!QFileInfo(replaced).isFile())
         throw DbError(QStringLiteral("there was no database to carry it from"));
-    Connection old(replaced);
+    Connection old(replaced, Connection::Mode::ReadOnly, QStringLiteral("quillon-replaced"));
     if (Schema::verify(old) < Schema::TrailSince)
         return {}; // it kept no trail
     const QueryResult at = old.select(QStringLiteral("SELECT Hash FROM AuditTrail WHERE Seq = ?"), {last.first});
