@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
+
+class cServ;
 
 // A room type as the lists of types show it: its identifier in decimal, two
 // spaces, and its name ("2  Double"). The identifier is read back from the
@@ -15,5 +17,9 @@ struct Parsed
     QString name;
 };
 Parsed read(const QString &entry);
+
+// Every room type's entry, in the server's order. Leaves the last one the
+// current room type.
+QStringList all(cServ &server);
 
 } // namespace TypeEntry

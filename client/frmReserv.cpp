@@ -117,14 +117,7 @@ frmReserv::frmReserv(QWidget *parent)
     setStarted(false);
 
     // Load: the room types, listed once for the life of the screen.
-    cServ &server = Module1::server();
-    for (const qint32 id : server.allTypes()) {
-        server.setType(id);
-        QString name, details;
-        Currency price;
-        server.typeInfo(name, details, price);
-        cmbRoomTypes->addItem(TypeEntry::format(id, name));
-    }
+    cmbRoomTypes->addItems(TypeEntry::all(Module1::server()));
     // A pick-only list starts with nothing picked.
     cmbRoomTypes->setCurrentIndex(-1);
 }

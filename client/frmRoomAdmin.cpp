@@ -1,23 +1,18 @@
 #include "frmRoomAdmin.h"
 
-#include "ChoiceList.h"
-#include "RoomTypes.h"
+#include "IndividualTab.h"
 #include "Module1.h"
+#include "RoomTypesTab.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
 #include "TypeEntry.h"
-#include "cServ.h"
+#include "WideSetupTab.h"
 #include "frmMain.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -34,6 +29,8 @@ constexpr int Margin = 120;
 
 } // namespace
 
+const QString frmRoomAdmin::entryError = u"Entry error"_s;
+
 QRect frmRoomAdmin::onPage(int left, int top, int width, int height)
 {
     return QRect(left, top - TabStrip, width, height);
@@ -49,17 +46,21 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
     SSTab1->setObjectName(u"SSTab1"_s);
     // One scale for the three pages, so that they stay alike.
     const QSize pageSize(TabControl.width(), TabControl.height() - TabStrip);
-    const auto addPage = [&](const QString &caption, void (frmRoomAdmin::*build)(QWidget *, TwipLayout *)) {
-        auto *page = new QWidget;
-        auto *place = new TwipLayout(page, pageSize, m_pages);
+    const auto place = [&](QWidget *page) {
+        auto *layout = new TwipLayout(page, pageSize, m_pages);
         if (!m_pages)
-            m_pages = place;
-        SSTab1->addTab(page, caption);
-        (this->*build)(page, place);
+            m_pages = layout;
+        return layout;
     };
-    addPage(u"Room Types"_s, &frmRoomAdmin::buildRoomTypes);
-    addPage(u"Wide Setup"_s, &frmRoomAdmin::buildWideSetup);
-    addPage(u"Individual"_s, &frmRoomAdmin::buildIndividual);
+    m_types = new RoomTypesTab(*this);
+    m_types->build(place(m_types));
+    SSTab1->addTab(m_types, u"Room Types"_s);
+    m_wide = new WideSetupTab(*this, *m_types);
+    m_wide->build(place(m_wide));
+    SSTab1->addTab(m_wide, u"Wide Setup"_s);
+    m_individual = new IndividualTab(*this);
+    m_individual->build(place(m_individual));
+    SSTab1->addTab(m_individual, u"Individual"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,77 +84,17 @@ frmRoomAdmin::frmRoomAdmin(QWidget *parent)
         connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
                 [this, step = step] { stepTab(step); });
 
-    // Load.
-    cServ &server = Module1::server();
-    const std::vector<qint32> ids = server.allTypes();
-    for (size_t i = 0; i < ids.size(); ++i) {
-        server.setType(ids[i]);
-        QString name, details;
-        Currency price;
-        server.typeInfo(name, details, price);
-        cmbRoomType->addItem(TypeEntry::format(ids[i], name));
-        if (i == 0) {
-            showTypeName(name);
-            typePos = 0;
-            curTypeID = ids[i];
-        }
+    // Load: the first type listed is the one the rooms get.
+    m_types->load();
+    if (m_types->count() > 0) {
+        const TypeEntry::Parsed first = m_types->entry(0);
+        showTypeName(first.name);
+        typePos = 0;
+        curTypeID = first.id;
     }
-    for (qint16 code = 0; code <= 4; ++code)
-        cmbAvail->addItem(availname(code));
-    cmbRoomType->setCurrentIndex(-1);
-    cmbAvail->setCurrentIndex(-1);
     SSTab1->setCurrentIndex(0);
     pageChanged(0);
-    browseMode();
-}
-
-void frmRoomAdmin::buildRoomTypes(QWidget *page, TwipLayout *place)
-{
-    // Created in tab order.
-    cmbRoomType = new ChoiceList(page);
-    cmbRoomType->setObjectName(u"cmbRoomType"_s);
-    txtDetails = new QPlainTextEdit(page);
-    txtDetails->setObjectName(u"txtDetails"_s);
-    // Tab leaves the box, as everywhere else on the screen.
-    txtDetails->setTabChangesFocus(true);
-    txtPrice = new QLineEdit(page);
-    txtPrice->setObjectName(u"txtPrice"_s);
-    cmdCancel = makeButton(u"cmdCancel"_s, u"&Cancel"_s);
-    cmdAdd = makeButton(u"cmdAdd"_s, u"Add &New"_s);
-    cmdSave = makeButton(u"cmdSave"_s, u"&Save"_s);
-    cmdChange = makeButton(u"cmdChange"_s, u"C&hange Name"_s);
-    cmdDelete = makeButton(u"cmdDelete"_s, u"De&lete"_s);
-    cmdReturn = makeButton(u"cmdReturn"_s, u"&Return"_s);
-    Label1 = makeCaption(u"&Type Name:"_s, cmbRoomType);
-    Label1->setObjectName(u"Label1"_s);
-    Label2 = makeCaption(u"&Details:"_s, txtDetails);
-    Label2->setObjectName(u"Label2"_s);
-    Label3 = makeCaption(u"&Price per day:"_s, txtPrice);
-    Label3->setObjectName(u"Label3"_s);
-    twoLines(cmdChange);
-
-    place->add(Label1, onPage(840, 840, 975, 255));
-    place->add(cmbRoomType, onPage(1920, 840, 2655, 315));
-    place->add(Label2, onPage(960, 1200, 615, 255));
-    place->add(txtDetails, onPage(1680, 1200, 2895, 855), TwipLayout::Fit::None);
-    place->add(Label3, onPage(960, 2160, 975, 255));
-    place->add(txtPrice, onPage(2040, 2160, 1815, 285));
-    place->add(cmdCancel, onPage(3960, 2160, 975, 375));
-    place->add(cmdAdd, onPage(960, 2640, 975, 375));
-    place->add(cmdSave, onPage(2040, 2640, 975, 375));
-    place->add(cmdChange, onPage(3120, 2640, 975, 495));
-    place->add(cmdDelete, onPage(4200, 2640, 855, 375));
-    place->add(cmdReturn, onPage(4560, 3240, 1095, 495));
-
-    cmbRoomType->installEventFilter(this);
-    setKeyHint(cmbRoomType, u"Down opens the list; Enter there chooses a type and starts editing it."_s);
-    connect(cmbRoomType, &QComboBox::activated, this, &frmRoomAdmin::cmbRoomType_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmRoomAdmin::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmRoomAdmin::cmdSave_Click);
-    connect(cmdChange, &QPushButton::clicked, this, &frmRoomAdmin::cmdChange_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmRoomAdmin::cmdDelete_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmRoomAdmin::cmdCancel_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmRoomAdmin::cmdReturn_Click);
+    m_types->browseMode();
 }
 
 void frmRoomAdmin::twoLines(QPushButton *button)
@@ -165,11 +106,16 @@ void frmRoomAdmin::twoLines(QPushButton *button)
     button->setText(QString(caption).replace(caption.indexOf(u' '), 1, u'\n'));
 }
 
+void frmRoomAdmin::warnRoomNumber()
+{
+    Toolkit::msgBox(u"You must enter an appropriate room number."_s, Toolkit::Exclamation, entryError);
+}
+
 void frmRoomAdmin::fitToFont()
 {
     const QRect margin = m_pages->toPixels(QRect(0, 0, Margin, Margin));
     layout()->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
-    setListFont();
+    m_wide->setListFont();
 }
 
 void frmRoomAdmin::changeEvent(QEvent *event)
@@ -184,37 +130,31 @@ void frmRoomAdmin::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), QColor(0x00, 0x00, 0x66));
 }
 
+void frmRoomAdmin::addTypeLabel(QLabel *label)
+{
+    // A label that acts as a button: focusable, with the focus shown. A
+    // type's name is shown as typed, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(u"QLabel { text-decoration: underline; } "
+                         u"QLabel:focus { border: 1px solid palette(highlight); }"_s);
+    label->setToolTip(u"Click for the next room type."_s);
+    setKeyHint(label, u"Space shows the next room type, as a click does."_s);
+    label->installEventFilter(this);
+    m_typeLabels.push_back(label);
+}
+
 bool frmRoomAdmin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cmbRoomType) {
-        // Every pick of a type starts editing it and locks the list, so the
-        // keys that would pick the next entry at once open the list instead,
-        // and the wheel picks nothing.
-        if (event->type() == QEvent::Wheel)
-            return true;
-        if (event->type() == QEvent::KeyPress) {
-            switch (static_cast<QKeyEvent *>(event)->key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_Home:
-            case Qt::Key_End:
-                cmbRoomType->showPopup();
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    if (watched == lblEditType || watched == lblNewType) {
+    if (std::find(m_typeLabels.begin(), m_typeLabels.end(), watched) != m_typeLabels.end()) {
         const bool clicked = event->type() == QEvent::MouseButtonRelease
                              && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         const bool pressed = event->type() == QEvent::KeyPress
                              && QList<int>{Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}.contains(
                                  static_cast<QKeyEvent *>(event)->key());
         if (clicked || pressed) {
-            typeLabel_Click();
+            nextType();
             return true;
         }
     }
@@ -226,11 +166,11 @@ void frmRoomAdmin::closeEvent(QCloseEvent *event)
     // Closing the window is taken as Return, and like Return it waits until
     // no type is being edited.
     event->ignore();
-    if (!cmdReturn->isEnabled()) {
+    if (m_types->editing()) {
         Toolkit::msgBox(u"Save or cancel the room type being edited first."_s, Toolkit::Exclamation);
         return;
     }
-    cmdReturn_Click();
+    returnToMenu();
 }
 
 void frmRoomAdmin::stepTab(int step)
@@ -251,20 +191,42 @@ void frmRoomAdmin::pageChanged(int index)
 {
     // Enter in a room number box runs the look-up beside it; the first page
     // has no button that is safe to press unseen.
-    setDefaultButton(index == 1 ? cmdSearch : index == 2 ? cmdDisplay : nullptr);
+    setDefaultButton(index == 1 ? m_wide->lookUp() : index == 2 ? m_individual->lookUp() : nullptr);
+}
+
+void frmRoomAdmin::lockRoomTabs(bool locked)
+{
+    // The page shown stays: Modify starts an edit from "Wide Setup", and a
+    // disabled current tab would send the clerk to "Room Types" and away from
+    // the rooms it then lists.
+    for (int tab : {1, 2})
+        if (!locked || tab != SSTab1->currentIndex())
+            SSTab1->setTabEnabled(tab, !locked);
+}
+
+bool frmRoomAdmin::onRoomTypesTab() const
+{
+    return SSTab1->currentIndex() == 0;
 }
 
 void frmRoomAdmin::showTypeName(const QString &name)
 {
-    for (QLabel *l : {lblEditType, lblNewType}) {
+    for (QLabel *l : m_typeLabels) {
         l->setText(name);
         l->setAccessibleName(u"Current room type: "_s + name);
     }
 }
 
+void frmRoomAdmin::chooseType(qint32 id, const QString &name, int pos)
+{
+    curTypeID = id;
+    curTypeName = name;
+    typePos = pos;
+    showTypeName(curTypeName);
+}
+
 void frmRoomAdmin::forgetCurrentType(int removedPos)
 {
-    cmbRoomType->setCurrentIndex(-1);
     curTypeName.clear();
     showTypeName(QString());
     // A label click then brings the entry that followed the removed one.
@@ -273,152 +235,42 @@ void frmRoomAdmin::forgetCurrentType(int removedPos)
 
 bool frmRoomAdmin::requireType() const
 {
-    for (int i = 0; i < cmbRoomType->count(); ++i)
-        if (TypeEntry::read(cmbRoomType->itemText(i)).id == curTypeID)
-            return true;
-    Toolkit::msgBox(cmbRoomType->count() == 0
+    if (m_types->lists(curTypeID))
+        return true;
+    Toolkit::msgBox(m_types->count() == 0
                         ? u"There are no room types yet. Add one on the Room Types tab first."_s
                         : u"No room type is chosen. Choose one on the Room Types tab, or click the type name, first."_s,
                     Toolkit::Exclamation, u"No room type"_s);
     return false;
 }
 
-void frmRoomAdmin::browseMode()
+void frmRoomAdmin::nextType()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{txtDetails, txtPrice, cmdSave, cmdChange, cmdDelete})
-        w->setEnabled(false);
-    txtDetails->clear();
-    txtPrice->clear();
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbRoomType, cmdAdd, cmdReturn})
-        w->setEnabled(true);
-    SSTab1->setTabEnabled(1, true);
-    SSTab1->setTabEnabled(2, true);
-}
-
-void frmRoomAdmin::editMode()
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{txtDetails, txtPrice, cmdSave, cmdChange, cmdDelete})
-        w->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbRoomType, cmdAdd, cmdReturn})
-        w->setEnabled(false);
-    // The page shown stays: Modify starts an edit from "Wide Setup", and a
-    // disabled current tab would send the clerk to "Room Types" and away from
-    // the rooms it then lists.
-    for (int tab : {1, 2})
-        if (tab != SSTab1->currentIndex())
-            SSTab1->setTabEnabled(tab, false);
-}
-
-void frmRoomAdmin::cmbRoomType_Click()
-{
-    const int pos = cmbRoomType->currentIndex();
-    if (pos < 0)
+    const int count = m_types->count();
+    if (count == 0) {
+        requireType();
         return;
-    const TypeEntry::Parsed entry = TypeEntry::read(cmbRoomType->itemText(pos));
+    }
+    typePos = (typePos + 1) % count;
+    const TypeEntry::Parsed entry = m_types->entry(typePos);
     curTypeID = entry.id;
     curTypeName = entry.name;
-    typePos = pos;
     showTypeName(curTypeName);
-
-    cServ &server = Module1::server();
-    server.setType(curTypeID);
-    QString name, details;
-    Currency price;
-    server.typeInfo(name, details, price);
-    txtDetails->setPlainText(details);
-    // Every decimal shown, so that saving at once stores the price unchanged.
-    txtPrice->setText(Toolkit::currencyTextExact(price));
-    editMode();
-    isNewType = false;
-    if (SSTab1->currentIndex() == 0)
-        txtDetails->setFocus();
 }
 
-void frmRoomAdmin::cmdAdd_Click()
+QString frmRoomAdmin::availname(qint16 code)
 {
-    const QString answer = Toolkit::inputBox(u"What is the name of the new room type?"_s, u"New room type"_s);
-    if (answer.isEmpty())
-        return;
-    curTypeName = answer;
-    curTypeID = Desk::addType(Module1::server(), answer).type;
-    cmbRoomType->addItem(TypeEntry::format(curTypeID, answer));
-    cmbRoomType->setCurrentIndex(cmbRoomType->count() - 1);
-    cmbRoomType_Click();
-    txtDetails->clear();
-    txtPrice->clear();
-    editMode();
-    isNewType = true;
-}
-
-void frmRoomAdmin::cmdSave_Click()
-{
-    const std::optional<Currency> price = Toolkit::toCurrency(txtPrice->text());
-    if (!price || *price < Currency()) {
-        Toolkit::msgBox(u"Must enter a valid price"_s, Toolkit::Exclamation, u"Data entry error"_s);
-        txtPrice->setFocus();
-        return;
+    switch (code) {
+    case 0: return u"Empty, clean"_s;
+    case 1: return u"Occupied, clean"_s;
+    case 2: return u"Occupied, dirty"_s;
+    case 3: return u"Empty, dirty"_s;
+    case 4: return u"Off market"_s;
+    default: return QString();
     }
-    if (const Desk::Result saved = Desk::saveType(Module1::server(), curTypeID, curTypeName, txtDetails->toPlainText(), *price);
-        !saved.ok()) {
-        Toolkit::msgBox(saved.problem, Toolkit::Exclamation, u"Data entry error"_s);
-        return;
-    }
-    isNewType = false;
-    browseMode();
-    // The labels name the type the rooms will get, so they take its new name.
-    showTypeName(curTypeName);
-    cmbRoomType->setFocus();
 }
 
-void frmRoomAdmin::cmdChange_Click()
-{
-    const QString answer =
-        Toolkit::inputBox(u"What is the name of the new room type?"_s, u"New room type"_s, curTypeName);
-    if (answer.isEmpty())
-        return;
-    curTypeName = answer;
-    cmbRoomType->setItemText(cmbRoomType->currentIndex(), TypeEntry::format(curTypeID, answer));
-}
-
-void frmRoomAdmin::cmdDelete_Click()
-{
-    if (Toolkit::msgBox(u"Are you sure you want to delete this room type?\nRooms may be left untyped as a result"_s,
-                        Toolkit::OkCancel, u"Delete prompt"_s)
-        != Toolkit::Ok)
-        return;
-    Desk::deleteType(Module1::server(), curTypeID);
-    const int pos = cmbRoomType->currentIndex();
-    cmbRoomType->removeItem(pos);
-    forgetCurrentType(pos);
-    isNewType = false;
-    browseMode();
-    cmbRoomType->setFocus();
-}
-
-void frmRoomAdmin::cmdCancel_Click()
-{
-    cServ &server = Module1::server();
-    const int pos = cmbRoomType->currentIndex();
-    if (isNewType) {
-        Desk::deleteType(server, curTypeID);
-        cmbRoomType->removeItem(pos);
-        forgetCurrentType(pos);
-        isNewType = false;
-    } else if (pos >= 0 && cmdSave->isEnabled()) {
-        // A name changed in this edit was never stored; the list shows the
-        // stored one again.
-        server.setType(curTypeID);
-        QString name, details;
-        Currency price;
-        server.typeInfo(name, details, price);
-        curTypeName = name;
-        cmbRoomType->setItemText(pos, TypeEntry::format(curTypeID, name));
-    }
-    browseMode();
-    cmbRoomType->setFocus();
-}
-
-void frmRoomAdmin::cmdReturn_Click()
+void frmRoomAdmin::returnToMenu()
 {
     Screen<frmMain>::get().show();
     Screen<frmRoomAdmin>::unload();

@@ -3,21 +3,21 @@
 #include "ScreenBase.h"
 
 #include <optional>
+#include <vector>
 
-class QComboBox;
-class QFrame;
+class IndividualTab;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
+class RoomTypesTab;
 class TwipLayout;
+class WideSetupTab;
 
 // The room administration screen: room types with their details and price
 // on "Room Types", ranges of rooms on "Wide Setup", single rooms and their
-// housekeeping status on "Individual". The rooms take the current type,
-// chosen on the first tab or by a click on a type label.
+// housekeeping status on "Individual", each tab a widget of its own. The
+// rooms take the current type, chosen on the first tab or by a click on a
+// type label; the screen holds it for the three.
 class frmRoomAdmin : public ScreenBase
 {
     Q_OBJECT
@@ -28,6 +28,47 @@ public:
     // The name of an availability code; the empty text for a code outside 0..4.
     static QString availname(qint16 code);
 
+    // --- For the tabs.
+
+    // A designed place within the tab control, as a place on its page.
+    static QRect onPage(int left, int top, int width, int height);
+    // A button two lines tall for its caption, heard as one line.
+    static void twoLines(QPushButton *button);
+    // Room for any 16-bit room number with its sign, and the warning for a
+    // box that holds none.
+    static constexpr int roomNumberLength = 6;
+    static void warnRoomNumber();
+    static const QString entryError;
+    // A box that shows a value the clerk does not type.
+    static void showOnly(QLineEdit *box) { setFixed(box, true); }
+
+    QPushButton *button(const QString &objectName, const QString &caption) { return makeButton(objectName, caption); }
+    QLabel *caption(const QString &text, QWidget *buddy) { return makeCaption(text, buddy); }
+    void keyHint(QWidget *control, const QString &hint) { setKeyHint(control, hint); }
+
+    // The current room type.
+    qint32 currentType() const { return curTypeID; }
+    QString currentTypeName() const { return curTypeName; }
+    // Chosen on "Room Types", at position `pos` of its list.
+    void chooseType(qint32 id, const QString &name, int pos);
+    // Renamed in the edit: saved under this name, shown once saved.
+    void renameType(const QString &name) { curTypeName = name; }
+    void showCurrentType() { showTypeName(curTypeName); }
+    // The current type's entry left the list at `removedPos`: nothing names
+    // a type until another is chosen.
+    void forgetCurrentType(int removedPos);
+    // False, after telling the clerk, when no listed type is current.
+    bool requireType() const;
+    // A label that names the current type and, clicked or on Space, moves it
+    // on to the next listed type.
+    void addTypeLabel(QLabel *label);
+
+    // While a type is edited the other tabs cannot be chosen, but the one
+    // shown stays.
+    void lockRoomTabs(bool locked);
+    bool onRoomTypesTab() const;
+    void returnToMenu();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -35,109 +76,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // frmRoomAdmin.cpp: the window and "Room Types".
-    // A designed place within the tab control, as a place on its page.
-    static QRect onPage(int left, int top, int width, int height);
-    static void twoLines(QPushButton *button);
     void fitToFont();
-    void buildRoomTypes(QWidget *page, TwipLayout *place);
-    void cmbRoomType_Click();
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdChange_Click();
-    void cmdDelete_Click();
-    void cmdCancel_Click();
-    void cmdReturn_Click();
-    void browseMode();
-    void editMode();
     void pageChanged(int index);
     void stepTab(int step);
-
     void showTypeName(const QString &name);
-    // The current type's entry left the list: nothing names a type until
-    // another is chosen.
-    void forgetCurrentType(int removedPos);
-    // False, after telling the clerk, when no listed type is current.
-    bool requireType() const;
-
-    // frmRoomAdminRooms.cpp: "Wide Setup" and "Individual".
-    void buildWideSetup(QWidget *page, TwipLayout *place);
-    // The type labels: a click or Space moves the current type on.
-    void makeTypeLabel(QLabel *label);
-    QLineEdit *makeShownValue(QWidget *page, const QString &objectName);
-    void buildIndividual(QWidget *page, TwipLayout *place);
-    void cmdSearch_Click();
-    void cmdMultAdd_Click();
-    void cmdMod_Click();
-    void cmdMultDel_Click();
-    void typeLabel_Click();
-    void cmdDisplay_Click();
-    void txtRoomNum_Change();
-    void cmdAvail_Click();
-    void cmdType_Click();
-    void cmdBoth_Click();
-    void cmdDel1_Click();
-
-    static QString padRight(const QString &text, qint16 width);
-    void listRooms();
-    void setListFont();
-    // The typed room numbers; nullopt, after the warning, when a box holds
-    // no whole 16-bit number.
-    std::optional<std::pair<qint16, qint16>> range() const;
-    std::optional<qint16> roomNumber() const;
-    // The availability picked in cmbAvail; nullopt, after telling the clerk,
-    // when none is.
-    std::optional<qint16> pickedAvailability() const;
-    bool infoShown() const;
+    void nextType();
 
     QTabWidget *SSTab1;
     TwipLayout *m_pages = nullptr;
-
-    // Room Types
-    QLabel *Label1;
-    QComboBox *cmbRoomType;
-    QLabel *Label2;
-    QPlainTextEdit *txtDetails;
-    QLabel *Label3;
-    QLineEdit *txtPrice;
-    QPushButton *cmdCancel;
-    QPushButton *cmdAdd;
-    QPushButton *cmdSave;
-    QPushButton *cmdChange;
-    QPushButton *cmdDelete;
-    QPushButton *cmdReturn;
-
-    // Wide Setup
-    QLabel *Label4;
-    QLineEdit *Text1;
-    QPushButton *cmdSearch;
-    QLabel *Label5;
-    QLineEdit *Text2;
-    QPushButton *cmdMultAdd;
-    QPushButton *cmdMod;
-    QPushButton *cmdMultDel;
-    QLabel *lblEditType;
-    QListWidget *List1;
-
-    // Individual
-    QLabel *Label6;
-    QLineEdit *txtRoomNum;
-    QPushButton *cmdDisplay;
-    QLabel *Label7;
-    QLineEdit *lblRoomType;
-    QLabel *Label8;
-    QLineEdit *lblAvail;
-    QFrame *Line1;
-    QLabel *Label9;
-    QComboBox *cmbAvail;
-    QLabel *lblNewType;
-    QPushButton *cmdAvail;
-    QPushButton *cmdType;
-    QPushButton *cmdBoth;
-    QPushButton *cmdDel1;
+    RoomTypesTab *m_types;
+    WideSetupTab *m_wide;
+    IndividualTab *m_individual;
+    std::vector<QLabel *> m_typeLabels;
 
     qint32 curTypeID = 0;
     QString curTypeName;
     qint32 typePos = 0;
-    bool isNewType = false;
 };
