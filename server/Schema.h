@@ -34,7 +34,7 @@ namespace Reservations {
 enum Column : int { ResNumber, custID, dateBegin, Length, Status, Count };
 }
 namespace Rentals {
-enum Column : int { resNumber, roomNumber, stayBegin, stayEnd, stayLength, stayStatus, Count };
+enum Column : int { resNumber, roomNumber, stayBegin, stayEnd, stayLength, stayStatus, PaidPrice, Count };
 }
 namespace Rooms {
 enum Column : int { RoomNumber, RoomType, availability, Count };
@@ -44,6 +44,9 @@ enum Column : int { TypeID, TypeName, TypeDetails, Price, Count };
 }
 namespace Charges {
 enum Column : int { ChargeID, Description, ChargeDate, reserv, Amount, Count };
+}
+namespace Payments {
+enum Column : int { ResNumber, PayMethod, PaidOn, PaidNights, Count };
 }
 
 const TableDef &customers();

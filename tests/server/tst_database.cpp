@@ -521,7 +521,8 @@ private Q_SLOTS:
             {rentals(), Rentals::Count,
              {{Rentals::resNumber, "resNumber"}, {Rentals::roomNumber, "roomNumber"},
               {Rentals::stayBegin, "stayBegin"}, {Rentals::stayEnd, "stayEnd"},
-              {Rentals::stayLength, "stayLength"}, {Rentals::stayStatus, "stayStatus"}}},
+              {Rentals::stayLength, "stayLength"}, {Rentals::stayStatus, "stayStatus"},
+              {Rentals::PaidPrice, "PaidPrice"}}},
             {rooms(), Rooms::Count,
              {{Rooms::RoomNumber, "RoomNumber"}, {Rooms::RoomType, "RoomType"},
               {Rooms::availability, "availability"}}},
@@ -531,6 +532,9 @@ private Q_SLOTS:
             {charges(), Charges::Count,
              {{Charges::ChargeID, "ChargeID"}, {Charges::Description, "Description"},
               {Charges::ChargeDate, "ChargeDate"}, {Charges::reserv, "reserv"}, {Charges::Amount, "Amount"}}},
+            {payments(), Payments::Count,
+             {{Payments::ResNumber, "ResNumber"}, {Payments::PayMethod, "PayMethod"},
+              {Payments::PaidOn, "PaidOn"}, {Payments::PaidNights, "PaidNights"}}},
         };
         for (const auto &t : tables) {
             QCOMPARE(int(t.table.columns.size()), t.count);
