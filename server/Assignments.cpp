@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Schema.h"
+#include "StayOverlap.h"
 #include "TableCursor.h"
 
 using Schema::Reservations::ResNumber;
@@ -45,19 +46,17 @@ qint32 cServ::resForStay(const qint16 &roomNum, const QDate &d1, const QDate &d2
         throw DbError(QStringLiteral("Cannot look for the holder of a room without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
     // Through the room's rentals and their copies of their stays, as the
-    // availability search looks: the short stays that arrived at most
-    // ShortStayNights before d1, and the rare longer ones, not the room's
-    // whole history. A rental whose reservation is gone holds nothing.
-    static const QString sql = QStringLiteral(
-        "SELECT MIN(resNumber) FROM ("
-        "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayBegin >= ? AND stayBegin < ? "
-        "AND stayEnd > ? AND resNumber <> ? "
-        "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayLength > %1 "
-        "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?) AS holders").arg(Schema::ShortStayNights);
-    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
-    const QueryResult r = m_db->select(
-        sql, {int(roomNum), dialect.encodeDate(d1.addDays(-Schema::ShortStayNights)), to, from, current,
-              int(roomNum), from, to, current});
+    // availability search looks.
+    static const QString sql =
+        QStringLiteral("SELECT MIN(resNumber) FROM ("
+                       "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND %1 AND resNumber <> ? "
+                       "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND %2 AND resNumber <> ?) "
+                       "AS holders")
+            .arg(StayOverlap::shortStays({}), StayOverlap::longStays({}));
+    const QVariantList binds = QVariantList{int(roomNum)} + StayOverlap::shortStayBinds(dialect, d1, d2)
+                               + QVariantList{current, int(roomNum)} + StayOverlap::longStayBinds(dialect, d1, d2)
+                               + QVariantList{current};
+    const QueryResult r = m_db->select(sql, binds);
     return r.at(0, 0).isNull() ? -999 : r.int32(0, 0);
 }
 

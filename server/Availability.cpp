@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Notifier.h"
 #include "Schema.h"
+#include "StayOverlap.h"
 #include "TableCursor.h"
 
 namespace {
@@ -46,22 +47,15 @@ std::vector<qint16> cServ::AvailableRooms(const QDate &d1, const QDate &d2)
     if (!d1.isValid() || !d2.isValid())
         throw DbError(QStringLiteral("Cannot search for free rooms without both dates of the stay"));
     const Dialect &dialect = m_db->dialect();
-    // A stay blocks when it ends after d1 and begins before d2, both strict.
-    // Each room of the type is looked at through its rentals' copies of
-    // their stays (null once the reservation is gone, so it blocks nothing):
-    // a short stay that overlaps arrived at most ShortStayNights before d1,
-    // the rare longer ones have an index of their own. So only the stays
-    // near the dates are read, not a room's whole history.
+    // A room is free unless a stay of one of its rentals overlaps.
     static const QString sql = QStringLiteral(
         "SELECT RoomNumber FROM Rooms m WHERE RoomType = ? "
-        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
-        "AND n.stayBegin >= ? AND n.stayBegin < ? AND n.stayEnd > ?) "
-        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
-        "AND n.stayLength > %1 AND n.stayEnd > ? AND n.stayBegin < ?) "
-        "ORDER BY RoomNumber").arg(Schema::ShortStayNights);
-    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
-    const QueryResult r = m_db->select(
-        sql, {type, dialect.encodeDate(d1.addDays(-Schema::ShortStayNights)), to, from, from, to});
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber AND %1) "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber AND %2) "
+        "ORDER BY RoomNumber").arg(StayOverlap::shortStays(QStringLiteral("n.")),
+                                   StayOverlap::longStays(QStringLiteral("n.")));
+    const QueryResult r = m_db->select(sql, QVariantList{type} + StayOverlap::shortStayBinds(dialect, d1, d2)
+                                                + StayOverlap::longStayBinds(dialect, d1, d2));
     if (r.isEmpty())
         return {-999};
     std::vector<qint16> rooms;
