@@ -4,6 +4,7 @@
 #include "Currency.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Schema.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -42,6 +43,11 @@ struct Command
     QString totalsView;
     // The text columns of the key, ordered as finds compare text.
     QStringList textKeys;
+    // A query for the key of the row at position ? (from 0) that counts
+    // index entries rather than reading rows; used when the database has
+    // schema `positionsFrom` or later.
+    QString positions;
+    int positionsFrom = 0;
 };
 
 QStringList names(const char *list)
@@ -55,12 +61,12 @@ std::vector<Command> commandsFor(const Dialect &d)
         {QStringLiteral("Guests"), QStringLiteral("SELECT qryGuests.* FROM qryGuests"),
          names("FirstName LastName StreetAddress City Province BusPhone NumberOfReservations CustNum"), {}, {},
          {}, {}, names("LastName FirstName CustNum"), QStringLiteral("qryGuestsTotals"),
-         names("LastName FirstName")},
+         names("LastName FirstName"), Schema::guestAtPosition(d), 5},
         {QStringLiteral("Revenue"),
          QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
                         "ORDER BY revDate, revType, revID"),
          names("revDate revAmount revID revType"), {}, {}, {QStringLiteral("revAmount")},
-         {QStringLiteral("revDate")}, {}, {}, {}},
+         {QStringLiteral("revDate")}, {}, {}, {}, {}, 0},
         // Rooms of existing types, grouped by the type's name, price and
         // details (not its identifier). Each group's rooms stay together
         // even when two groups share a price and a name that differs only
@@ -76,7 +82,7 @@ std::vector<Command> commandsFor(const Dialect &d)
                   d.textKey(QStringLiteral("TypeName"))),
          names("TypeName Price TypeDetails RoomNumber Counter"), names("TypeName Price TypeDetails"),
          QStringLiteral("Price DESC, %1, MIN(RoomNumber)").arg(d.textKey(QStringLiteral("TypeName"))),
-         {QStringLiteral("Price")}, {}, {}, {}, {}},
+         {QStringLiteral("Price")}, {}, {}, {}, {}, {}, 0},
     };
 }
 
@@ -95,6 +101,7 @@ public:
     // Null for a command it does not know.
     const Command *command(const QString &name) const;
     QSqlDatabase db() const { return m_db->database(); }
+    int schemaVersion() const { return m_version; }
 
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
     // A whole number as read, null as 0. One too large for 64 bits (which
@@ -108,6 +115,7 @@ private:
     QString m_location;
     std::unique_ptr<Connection> m_db;
     std::vector<Command> m_commands;
+    int m_version = 0;
 };
 
 Link::Link(const QString &location) : m_location(location)
@@ -121,6 +129,7 @@ Link::Link(const QString &location) : m_location(location)
     QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
     if (!q.next())
         fail(QStringLiteral("it is not a hotel database"));
+    m_version = q.value(0).toInt();
 }
 
 const Command *Link::command(const QString &name) const
@@ -184,7 +193,10 @@ private:
     void loadTotals();
     // Rows from position `first` on, at most `limit` (-1: all), found from
     // the nearest known row start before them.
-    QSqlQuery seek(const QString &columns, qint64 first, qint64 limit) const;
+    QSqlQuery seek(const QString &columns, qint64 first, qint64 limit);
+    // The key of the row at `position` learnt from the database's own
+    // count of them, when it keeps one and the key has every value.
+    bool learnStart(qint64 position);
     void remember(qint64 position, const QSqlQuery &q);
 
     std::shared_ptr<Link> m_link;
@@ -249,10 +261,37 @@ void SqlRowSource::loadTotals()
         m_viewSums.insert(r.fieldName(i).toLower(), m_link->whole(q.value(i)));
 }
 
-QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit) const
+bool SqlRowSource::learnStart(qint64 position)
+{
+    if (m_command.positions.isEmpty() || m_link->schemaVersion() < m_command.positionsFrom
+        || m_keyColumns.isEmpty())
+        return false;
+    QSqlQuery q = m_link->run(m_command.positions, {position});
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            m_link->fail(q.lastError().text());
+        return false;
+    }
+    QVariantList key;
+    for (int c = 0; c < m_command.key.size(); ++c) {
+        if (q.value(c).isNull())
+            return false;
+        key << q.value(c);
+    }
+    m_starts[position] = std::move(key);
+    return true;
+}
+
+QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit)
 {
     // Not every engine takes a negative limit for none.
     const qint64 rows = limit < 0 ? std::numeric_limits<qint64>::max() : limit;
+    // Counting rows from a known start costs a row read each; the database's
+    // own count, an index entry each. Beyond a page or two, it is asked.
+    constexpr qint64 Near = 128;
+    auto known = m_starts.upper_bound(first);
+    if ((known == m_starts.begin() || first - std::prev(known)->first > Near) && first > Near)
+        learnStart(first);
     // The nearest start at or before `first` whose key has every value: a
     // row-value comparison with a null in it matches nothing.
     auto it = m_starts.upper_bound(first);

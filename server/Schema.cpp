@@ -132,11 +132,29 @@ QStringList customerIndexes(const Dialect &d)
                           "BusPhone", "Email", "CardHash"})
         statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%2)")
                           .arg(QLatin1String(c), d.textKey(QLatin1String(c)));
-    // The guests view reads in this order.
-    statements << QStringLiteral("CREATE INDEX Customers_Name ON Customers (%1, %2)")
-                      .arg(d.nullsFirst(d.textKey(QStringLiteral("LastName"))),
-                           d.nullsFirst(d.textKey(QStringLiteral("FirstName"))));
     return statements;
+}
+
+QStringList guestStatements(const Dialect &d)
+{
+    // Each customer's number of reservations, kept by triggers whatever
+    // program writes; the guests are those above 0, in the name order the
+    // guest report reads them, their stays beside them in the index, so
+    // that the report finds its n-th guest, and its totals, by counting
+    // index entries alone.
+    return QStringList{QStringLiteral("ALTER TABLE Customers ADD COLUMN Stays INTEGER NOT NULL DEFAULT 0")}
+           << stayCountTriggers(d)
+           << QStringLiteral("CREATE INDEX Customers_Guests ON Customers (%1, %2, CustNum, Stays) WHERE Stays > 0")
+                  .arg(d.nullsFirst(d.textKey(QStringLiteral("LastName"))),
+                       d.nullsFirst(d.textKey(QStringLiteral("FirstName"))));
+}
+
+QString guestAtPosition(const Dialect &d)
+{
+    return QStringLiteral("SELECT LastName, FirstName, CustNum FROM Customers WHERE Stays > 0 "
+                          "ORDER BY %1, %2, CustNum LIMIT 1 OFFSET ?")
+        .arg(d.nullsFirst(d.textKey(QStringLiteral("LastName"))),
+             d.nullsFirst(d.textKey(QStringLiteral("FirstName"))));
 }
 
 QString guestsView(const Dialect &d)
@@ -144,15 +162,14 @@ QString guestsView(const Dialect &d)
     // Guests: every customer who has made a reservation, with how many.
     // Names in the order finds compare them, so that letter case and the
     // engine's locale change nothing. Read in that order straight off
-    // Customers_Name, so that the guest report of a large hotel reads a
+    // Customers_Guests, so that the guest report of a large hotel reads a
     // page without sorting every guest; CustNum completes the order and
     // lets a page be found by its first row.
     return QStringLiteral(
         "CREATE VIEW qryGuests AS "
         "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
-        "(SELECT COUNT(*) FROM Reservations r WHERE r.custID = c.CustNum) AS NumberOfReservations, "
-        "c.CustNum AS CustNum "
-        "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
+        "c.Stays AS NumberOfReservations, c.CustNum AS CustNum "
+        "FROM Customers c WHERE c.Stays > 0 "
         "ORDER BY %1, %2, c.CustNum")
         .arg(d.nullsFirst(d.textKey(QStringLiteral("c.LastName"))),
              d.nullsFirst(d.textKey(QStringLiteral("c.FirstName"))));
@@ -160,13 +177,10 @@ QString guestsView(const Dialect &d)
 
 QString guestsTotalsView()
 {
-    // The same guests counted, with their stays, in one pass over the
-    // reservations: far quicker than counting the view in name order.
+    // The same guests counted, with their stays, from the index alone.
     return QStringLiteral(
         "CREATE VIEW qryGuestsTotals AS "
-        "SELECT COUNT(*) AS Guests, SUM(n) AS NumberOfReservations FROM "
-        "(SELECT r.custID, COUNT(*) AS n FROM Reservations r JOIN Customers c ON c.CustNum = r.custID "
-        "GROUP BY r.custID) AS guests");
+        "SELECT COUNT(*) AS Guests, SUM(Stays) AS NumberOfReservations FROM Customers WHERE Stays > 0");
 }
 
 QString cardKeyTable()
@@ -198,7 +212,7 @@ void create(Connection &db)
                               &payments()})
         statements << createTable(*t, d);
 
-    statements << customerIndexes(d);
+    statements << customerIndexes(d) << guestStatements(d);
     statements
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")

@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 4;
+constexpr int Version = 5;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 
@@ -68,7 +68,8 @@ int verify(Connection &db);
 // numbers of version 1 are sealed with `cards`, which must then hold a key,
 // and the plain numbers are erased from the file and from that copy; the
 // rentals of versions before 3 get copies of their stays; version 4 adds
-// the audit trail and what a receipt needs.
+// the audit trail and what a receipt needs; the customers of versions
+// before 5 get their counts of reservations.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
@@ -80,6 +81,12 @@ QString recordCardKey(Connection &db, const QString &fingerprint);
 // Pieces shared by creation and upgrades.
 QString createTable(const TableDef &t, const Dialect &dialect);
 QStringList customerIndexes(const Dialect &dialect);
+// The Stays column of Customers with what keeps it and the guests' index,
+// for a Customers table without them.
+QStringList guestStatements(const Dialect &dialect);
+// A query for the name order's key (LastName, FirstName, CustNum) of the
+// guest at position ?, from 0, as qryGuests lists them; from version 4.
+QString guestAtPosition(const Dialect &dialect);
 QString guestsView(const Dialect &dialect);
 QString guestsTotalsView();
 QString cardKeyTable();
@@ -90,5 +97,8 @@ QStringList stayStatements(const Dialect &dialect);
 // stayEnd, stayLength, stayStatus) stays equal to its reservation's, and
 // null while it has none, whichever table a write changes.
 QStringList stayCopyTriggers(const Dialect &dialect);
+// Triggers that keep each customer's Stays equal to the number of
+// reservations naming it, whichever table a write changes.
+QStringList stayCountTriggers(const Dialect &dialect);
 
 } // namespace Schema

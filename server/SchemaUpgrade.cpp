@@ -49,14 +49,13 @@ void sealCardNumbers(Connection &db, const CardVault &cards)
     }
     for (const QString &s : d.carryKeyCounter(t.name, rebuilt.name))
         db.exec(s);
+    // The guests' views are made again by countStays().
     db.exec(QStringLiteral("DROP VIEW qryGuests"));
     db.exec(QStringLiteral("DROP VIEW IF EXISTS qryGuestsTotals"));
     db.exec(QStringLiteral("DROP TABLE Customers"));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Customers").arg(rebuilt.name));
     for (const QString &s : customerIndexes(db.dialect()))
         db.exec(s);
-    db.exec(guestsView(db.dialect()));
-    db.exec(guestsTotalsView());
     db.exec(cardKeyTable());
     db.exec(QStringLiteral("INSERT INTO CardKey (id, fingerprint) VALUES (1, ?)"), {cards.fingerprint()});
 }
@@ -111,6 +110,25 @@ void addTrailAndReceipts(Connection &db)
         db.exec(s);
 }
 
+// Version 5: each customer keeps its number of reservations, so that the
+// guest report counts and finds its guests in an index of its own.
+void countStays(Connection &db)
+{
+    const Dialect &d = db.dialect();
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS qryGuests"));
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS qryGuestsTotals"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS Customers_Name"));
+    const QStringList statements = guestStatements(d);
+    db.exec(statements.front()); // the column, before the triggers that keep it
+    db.exec(QStringLiteral("UPDATE Customers SET Stays = s.n FROM "
+                           "(SELECT custID, COUNT(*) AS n FROM Reservations GROUP BY custID) AS s "
+                           "WHERE Customers.CustNum = s.custID"));
+    for (qsizetype i = 1; i < statements.size(); ++i)
+        db.exec(statements[i]);
+    db.exec(guestsView(d));
+    db.exec(guestsTotalsView());
+}
+
 } // namespace
 
 void upgrade(Connection &db, const CardVault &cards)
@@ -132,6 +150,8 @@ void upgrade(Connection &db, const CardVault &cards)
         copyStaysIntoRentals(db);
     if (from < 4)
         addTrailAndReceipts(db);
+    if (from < 5)
+        countStays(db);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
     tx.commit();
     for (const QString &s : db.dialect().flushErased())

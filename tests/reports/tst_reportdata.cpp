@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "ReportFixture.h"
+#include "SqlPeek.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void deskWritesWhileAReportIsOpen();
     void rowsFoundByKeyAreRowsByPosition();
     void guestsOfAnEarlierDatabase();
+    void guestsCountedWhateverWrites();
 };
 
 // Groups are made of the three values, not the type: identical types share
@@ -344,6 +346,12 @@ void tst_reportdata::rowsFoundByKeyAreRowsByPosition()
         QVERIFY(++steps < 100);
     for (qint64 first : {149, 0, 77, 31, 32, 33, 100, 5, 143})
         QVERIFY2(same(jumping->rows(first, 7), first), qPrintable(QString::number(first)));
+
+    // Straight to a far row, found by the database's count of the guests.
+    for (qint64 first : {143, 130, 136, 0, 129}) {
+        auto straight = DataEnvironment::open(u"Guests"_s);
+        QVERIFY2(same(straight->rows(first, 7), first), qPrintable(QString::number(first)));
+    }
 }
 
 // A file written before the guests view gave its key and its totals is
@@ -375,6 +383,68 @@ void tst_reportdata::guestsOfAnEarlierDatabase()
     const auto last = source->rows(35, 10);
     QCOMPARE(last.size(), 5u);
     QCOMPARE(last.back().at(0).toString(), u"F9"_s);
+}
+
+// The guests and their stays are counted as the reservations are, whatever
+// program writes them: the report gives what counting the reservations
+// afresh gives after each kind of write.
+void tst_reportdata::guestsCountedWhateverWrites()
+{
+    ReportFixture f;
+    const qint32 ann = f.addGuest(u"Ann"_s, u"Lee"_s, 2);
+    const qint32 bob = f.addGuest(u"Bob"_s, u"Abel"_s, 1);
+    const qint32 cy = f.addGuest(u"Cy"_s, u"Moss"_s, 3);
+    SqlPeek peek(f.location());
+    const auto agree = [&](const char *step) {
+        QStringList expected;
+        for (const QVariant &x : peek.column(
+                 u"SELECT c.LastName || ':' || (SELECT COUNT(*) FROM Reservations r WHERE r.custID = c.CustNum) "
+                 "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
+                 "ORDER BY c.LastName, c.CustNum"_s))
+            expected << x.toString();
+        const QString counted = expected.join(u',');
+        auto source = DataEnvironment::open(u"Guests"_s);
+        const auto rows = source->rows(0, 100);
+        QStringList shown;
+        qint64 stays = 0;
+        for (const Row &r : rows) {
+            const qint64 n = column(r, source->columns(), u"NumberOfReservations"_s).toLongLong();
+            shown << u"%1:%2"_s.arg(column(r, source->columns(), u"LastName"_s).toString()).arg(n);
+            stays += n;
+        }
+        const QString got = shown.join(u',');
+        if (got != counted || source->rowCount() != qint64(rows.size())
+            || source->total(Aggregate::Sum, u"NumberOfReservations"_s, -1).sum != stays)
+            qWarning("%s: shown %s, counted %s", step, qPrintable(got), qPrintable(counted));
+        return got == counted && source->rowCount() == qint64(rows.size())
+               && source->total(Aggregate::Sum, u"NumberOfReservations"_s, -1).sum == stays;
+    };
+    QVERIFY(agree("desk bookings"));
+
+    f.server->findGuest(u"CustNum = %1"_s.arg(bob), false);
+    QVERIFY(f.server->findRes(f.server->custResv(QDate(2026, 1, 1))));
+    f.server->deleteRes();
+    QVERIFY(agree("a guest's only stay deleted"));
+
+    f.server->findGuest(u"CustNum = %1"_s.arg(cy), false);
+    Cust renamed = f.server->cRecord();
+    renamed.lName(u"Aaron"_s);
+    f.server->cRecord(renamed);
+    QVERIFY(agree("a guest renamed"));
+
+    peek.exec(u"UPDATE Reservations SET custID = ? WHERE custID = ?"_s, {ann, cy});
+    QVERIFY(agree("stays moved to another customer by another program"));
+
+    f.server->findGuest(u"CustNum = %1"_s.arg(ann), false);
+    f.server->deleteGuest();
+    QVERIFY(agree("a guest deleted, its stays kept"));
+
+    // Another program gives the deleted customer's number to a new row: it
+    // takes over the stays that name it.
+    peek.exec(u"INSERT INTO Customers (CustNum, LastName) VALUES (?, 'Back')"_s, {ann});
+    QVERIFY(agree("a customer inserted with a number stays name"));
+    peek.exec(u"DELETE FROM Reservations"_s);
+    QVERIFY(agree("every stay deleted"));
 }
 
 QTEST_GUILESS_MAIN(tst_reportdata)

@@ -29,3 +29,30 @@ inline void giveRentalsTheirSchema2Form(const SqlPeek &peek)
     peek.exec(QStringLiteral("CREATE INDEX Rentals_roomNumber ON Rentals (roomNumber)"));
     peek.exec(QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (date(dateBegin, Length || ' days'))"));
 }
+
+// Turns the Customers table of a current hotel file back into what schema 3
+// and earlier wrote: no count of each customer's reservations, nothing
+// keeping it, the guests read through their reservations. The rows stay.
+inline void giveCustomersTheirSchema3Form(const SqlPeek &peek)
+{
+    for (const char *t : {"Reservations_counted", "Reservations_uncounted", "Reservations_recounted",
+                          "Customers_counted", "Customers_recounted"})
+        peek.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
+    peek.exec(QStringLiteral("DROP VIEW qryGuests"));
+    peek.exec(QStringLiteral("DROP VIEW qryGuestsTotals"));
+    peek.exec(QStringLiteral("DROP INDEX Customers_Guests"));
+    peek.exec(QStringLiteral("ALTER TABLE Customers DROP COLUMN Stays"));
+    peek.exec(QStringLiteral("CREATE INDEX Customers_Name ON Customers (LastName, FirstName)"));
+    peek.exec(QStringLiteral(
+        "CREATE VIEW qryGuests AS "
+        "SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, c.Province, c.BusPhone, "
+        "(SELECT COUNT(*) FROM Reservations r WHERE r.custID = c.CustNum) AS NumberOfReservations, "
+        "c.CustNum AS CustNum "
+        "FROM Customers c WHERE EXISTS (SELECT 1 FROM Reservations r WHERE r.custID = c.CustNum) "
+        "ORDER BY c.LastName, c.FirstName, c.CustNum"));
+    peek.exec(QStringLiteral(
+        "CREATE VIEW qryGuestsTotals AS "
+        "SELECT COUNT(*) AS Guests, SUM(n) AS NumberOfReservations FROM "
+        "(SELECT r.custID, COUNT(*) AS n FROM Reservations r JOIN Customers c ON c.CustNum = r.custID "
+        "GROUP BY r.custID) AS guests"));
+}

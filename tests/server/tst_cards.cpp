@@ -54,6 +54,7 @@ void makeFirstVersion(const HotelFixture &f)
                             "DELETE FROM Customers WHERE LastName = 'Gone'"})
         old.exec(QLatin1String(sql));
     giveRentalsTheirSchema2Form(old);
+    giveCustomersTheirSchema3Form(old);
     old.exec(QStringLiteral("UPDATE Customers SET CreditCard = ? WHERE LastName = 'Smith'"), {Visa});
     old.exec(QStringLiteral("INSERT INTO Customers (LastName, CreditCard) VALUES ('Jones', ?), ('Cash', '')"),
              {Master});

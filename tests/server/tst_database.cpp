@@ -319,6 +319,7 @@ private Q_SLOTS:
         {
             SqlPeek peek(f.path());
             giveRentalsTheirSchema2Form(peek);
+            giveCustomersTheirSchema3Form(peek);
             peek.exec(QStringLiteral("INSERT INTO Rentals VALUES (?, 102)"), {stay + 50});
             peek.exec(QStringLiteral("UPDATE SchemaVersion SET version = 2"));
             if (breaks)
@@ -346,6 +347,11 @@ private Q_SLOTS:
         QVERIFY(s->setType(type));
         QCOMPARE(s->AvailableRooms(QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{102});
         QCOMPARE(s->AvailableRooms(QDate(2024, 3, 4), QDate(2024, 3, 5)), (std::vector<qint16>{101, 102}));
+        // The customer is counted a guest with the stay it had, and keeps being counted.
+        QCOMPARE(peek.column(QStringLiteral("SELECT NumberOfReservations FROM qryGuests")), QVariantList{1});
+        s->newRes(QDate(2024, 4, 1), 2);
+        QCOMPARE(peek.column(QStringLiteral("SELECT Guests || ':' || NumberOfReservations FROM qryGuestsTotals")),
+                 QVariantList{QStringLiteral("1:2")});
     }
 
     void storedValuesReadPlainly()
