@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +109,12 @@ void CardVault::load(const QString &keyFile, bool mayCreate)
         return;
     }
     m_key = key;
+    struct stat st {};
+    if (::fstat(in.handle(), &st) == 0 && (st.st_mode & 077))
+        m_exposure = QStringLiteral("The card key file %1 can be read by other users of this computer "
+                                    "(its mode is %2), and with it anyone can read the hotel's card "
+                                    "numbers. Make it private to its owner: chmod 600 %1")
+                         .arg(named, QStringLiteral("%1").arg(st.st_mode & 0777, 4, 8, QLatin1Char('0')));
 }
 
 QByteArray CardVault::subkey(quint64 id) const
@@ -168,7 +176,10 @@ std::optional<QString> CardVault::open(const QString &sealed, qint32 owner) cons
     sodium_memzero(key.data(), size_t(key.size()));
     if (rc != 0)
         return std::nullopt;
-    return QString::fromUtf8(plain.constData(), qsizetype(length));
+    // Kept whole: a plain decode would drop a leading U+FEFF as a
+    // byte-order mark.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(plain.constData(), qsizetype(length)));
 }
 
 QString CardVault::hash(const QString &card) const

@@ -26,6 +26,11 @@ public:
 
     bool hasKey() const { return m_problem.isEmpty(); }
     QString problem() const { return m_problem; }
+    // When the key file that gave the key lets others than its owner read
+    // or change it: a warning naming the file and the fix, for the clerk to
+    // hear once. The key is used all the same, so that desks working under
+    // several accounts of one group keep working. Empty otherwise.
+    QString exposure() const { return m_exposure; }
     // Takes the key out of use, for instance because the hotel's cards were
     // sealed with another one.
     void withdraw(const QString &why);
@@ -49,4 +54,5 @@ private:
 
     QByteArray m_key;
     QString m_problem;
+    QString m_exposure;
 };

@@ -3,6 +3,7 @@
 #include "CardVault.h"
 #include "DeskLock.h"
 #include "HotelDatabase.h"
+#include "Notifier.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "TableCursor.h"
@@ -39,6 +40,8 @@ void cServ::open(const QString &location, const QString &cardKeyFile)
     m_hotel = std::make_unique<HotelDatabase>(location, cardKeyFile);
     m_db = &m_hotel->connection();
     m_cards = &m_hotel->cards();
+    if (!m_cards->exposure().isEmpty())
+        Notifier::message(m_cards->exposure());
     m_customers = std::make_unique<TableCursor>(*m_db, Schema::customers());
     m_reservations = std::make_unique<TableCursor>(*m_db, Schema::reservations());
     m_charges = std::make_unique<TableCursor>(*m_db, Schema::charges());

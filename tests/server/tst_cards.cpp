@@ -76,8 +76,9 @@ private Q_SLOTS:
     {
         HOTEL_ENGINE_INIT();
         // The file's own bytes and its first schema version are SQLite's.
-        if (HotelFixture::onPostgres() && QByteArray(QTest::currentTestFunction()) != "changedAndTooLongCards"
-            && QByteArray(QTest::currentTestFunction()) != "withoutTheHotelsKey")
+        const QByteArray test = QTest::currentTestFunction();
+        if (HotelFixture::onPostgres() && test != "changedAndTooLongCards" && test != "withoutTheHotelsKey"
+            && test != "cardsReadBackExactly")
             QSKIP("about the SQLite file");
         m_messages.clear();
         Notifier::setHandler([this](const QString &text, const QString &) { m_messages << text; });
@@ -132,6 +133,42 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, s->cRecord(c));
         QCOMPARE(s->cRecord().Credit(), Master);
         QCOMPARE(s->cRecord().ID(), id);
+    }
+
+    // As every other field does, a leading U+FEFF included; a card that
+    // read back changed would be stored anew by the next save.
+    void cardsReadBackExactly()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        const QString card = QStringLiteral("\uFEFF4111 1111");
+        addCustomer(*s, QStringLiteral("\uFEFFSmith"), card);
+        const Cust c = s->cRecord();
+        QCOMPARE(c.lName(), QStringLiteral("\uFEFFSmith"));
+        QCOMPARE(c.Credit(), card);
+        const QVariant sealed = SqlPeek(f.location()).value(QStringLiteral("SELECT CreditCard FROM Customers"));
+        s->cRecord(c);
+        QCOMPARE(SqlPeek(f.location()).value(QStringLiteral("SELECT CreditCard FROM Customers")), sealed);
+    }
+
+    // A key others can read is used, and the clerk told once which file to
+    // make private and how.
+    void keyFileOthersCanReadIsToldOnce()
+    {
+        HotelFixture f;
+        f.open();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(QFile::setPermissions(f.keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                       | QFile::ReadGroup));
+        auto s = f.open();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(f.keyPath()) && m_messages[0].contains(QLatin1String("chmod 600"))
+                     && m_messages[0].contains(QLatin1String("0644")),
+                 qPrintable(m_messages[0]));
+        QCOMPARE(s->cardKeyProblem(), QString());
+        addCustomer(*s, QStringLiteral("Smith"), Visa);
+        QCOMPARE(s->cRecord().Credit(), Visa);
+        QCOMPARE(m_messages.size(), 1);
     }
 
     // A file of the first schema version holds its numbers in the clear;
