@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DeskLock.h"
+#include "FileProblem.h"
+#include "PrivateFile.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -15,6 +17,10 @@
 #include <optional>
 #include <set>
 #include <tuple>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,18 +60,22 @@ void makePrivateFolder(const QString &path)
 
 // The engine writes the copy into `target` through `db`, by way of a private
 // partial file, so that no half-written copy ever carries the final name.
-void vacuumInto(Connection &db, const QString &source, const QString &target)
+// The copy stays claimed (see PrivateFile::Claim) while the claim returned
+// is held, under either name.
+PrivateFile::Claim vacuumInto(Connection &db, const QString &source, const QString &target)
 {
+    const auto failed = [&](const QString &why) {
+        return DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, why));
+    };
     if (QFileInfo::exists(target))
-        throw DbError(QStringLiteral("Cannot copy %1 to %2: it already exists").arg(source, target));
+        throw failed(QStringLiteral("it already exists"));
     const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
-    {
+    PrivateFile::Claim claim;
+    try {
         // Private from its first byte; the engine accepts an empty target.
-        QFile f(partial);
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly)
-            || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-            throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, f.errorString()));
+        claim = PrivateFile::Claim(partial, QStringLiteral("cannot create %1").arg(partial));
+    } catch (const DbError &e) {
+        throw failed(e.message());
     }
     try {
         db.exec(QStringLiteral("VACUUM INTO ?"), {partial});
@@ -73,13 +83,16 @@ void vacuumInto(Connection &db, const QString &source, const QString &target)
         if (!problems.isEmpty())
             throw DbError(problems.join(QLatin1Char('\n')));
     } catch (const DbError &e) {
-        QFile::remove(partial);
-        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, e.message()));
+        const QString cause = FileProblem::writing(partial);
+        const QString why = cause.isEmpty() ? e.message() : cause;
+        PrivateFile::discard(partial);
+        throw failed(why);
     }
     if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw DbError(QStringLiteral("Cannot copy %1 to %2: the copy cannot be renamed").arg(source, target));
+        PrivateFile::discard(partial);
+        throw failed(QStringLiteral("the copy cannot be renamed"));
     }
+    return claim;
 }
 
 // One copy in the folder, as its name describes it.
@@ -180,6 +193,14 @@ QString Backups::daily()
 
 void Backups::rotate()
 {
+    // Copies whose making was cut short, unless one is being made now.
+    const QFileInfo info(m_database);
+    PrivateFile::sweep(folder(), QRegularExpression(
+                                     QStringLiteral("^%1-\\d{4}-.*%2\\.partial$")
+                                         .arg(QRegularExpression::escape(info.completeBaseName()),
+                                              QRegularExpression::escape(info.suffix().isEmpty()
+                                                                             ? QString()
+                                                                             : QLatin1Char('.') + info.suffix()))));
     std::vector<Copy> rotated;
     for (const Copy &c : listCopies(m_database, folder()))
         if (c.reason.isEmpty())
@@ -215,7 +236,38 @@ void Backups::rotate()
             throw DbError(QStringLiteral("Cannot remove the old backup %1").arg(c.path));
 }
 
-QString Backups::restore(const QString &file, const std::function<void(const QString &copy)> &prepare)
+namespace {
+
+// Folds any log or journal of `database` into the file itself, so that the
+// file alone is the hotel. Nobody may have it open. A file the engine cannot
+// read keeps its journals as they are.
+bool foldJournals(const QString &database)
+{
+    try {
+        Connection db(database, Connection::Mode::Maintenance);
+        db.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")); // rolls back a hot journal
+        db.select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError &) {
+        return false;
+    }
+    // The engine removes the log as the last connection closes.
+    return !QFileInfo::exists(database + QStringLiteral("-wal")) && !QFileInfo::exists(database + QStringLiteral("-journal"));
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+constexpr const char *Journals[] = {"-journal", "-wal"};
+
+} // namespace
+
+QString Backups::restore(const QString &file, const Prepare &prepare, const Passed &passed)
 {
     const Report r = check(file);
     if (!r.problems.isEmpty())
@@ -226,40 +278,75 @@ QString Backups::restore(const QString &file, const std::function<void(const QSt
         throw DbError(QStringLiteral("%1 was written by a newer version of the program (schema %2; "
                                      "this program reads up to %3)")
                           .arg(file).arg(r.schemaVersion).arg(Schema::Version));
+    const auto step = [&passed](const char *done) {
+        if (passed)
+            passed(QLatin1String(done));
+    };
 
+    // At every moment the database's place holds a whole hotel, the one
+    // replaced or the one restored, so that a restore cut short anywhere
+    // never lets a desk make an empty one there: the copy is staged beside
+    // it, the replaced file is kept by a second name, and the copy is
+    // renamed over it in one step.
     const DeskLock alone(m_database, DeskLock::Exclusive);
-    // Staged beside the database, so that putting it in place is a rename.
     const QString staged = m_database + QStringLiteral(".restoring");
-    QFile::remove(staged);
-    copy(file, staged);
+    for (const char *tail : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(staged + QLatin1String(tail)); // of a restore cut short; none runs beside us
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("Cannot copy %1: there is no database file there").arg(file));
+    // Claimed until it is in place, so that a desk's sweep leaves it alone.
+    const PrivateFile::Claim claim = vacuumInto(*openFile(file, Connection::Mode::Desk), file, staged);
     if (prepare) {
         try {
             prepare(staged);
         } catch (...) {
-            QFile::remove(staged);
+            PrivateFile::discard(staged);
             throw;
         }
     }
+    step("staged");
 
     QString kept;
     if (QFileInfo::exists(m_database)) {
+        // A log beside the restored file would be replayed into it.
+        const bool single = foldJournals(m_database);
         kept = newName(QStringLiteral("before-restore"));
-        // The file as it is, with any journal the engine would still replay.
-        for (const QString &tail : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                    QStringLiteral("-shm")}) {
-            if (QFileInfo::exists(m_database + tail) && !QFile::rename(m_database + tail, kept + tail)) {
+        QStringList tails{QString()};
+        if (!single)
+            for (const char *j : Journals)
+                if (QFileInfo::exists(m_database + QLatin1String(j)))
+                    tails << QLatin1String(j);
+        for (const QString &tail : std::as_const(tails)) {
+            const QByteArray from = QFile::encodeName(m_database + tail), to = QFile::encodeName(kept + tail);
+            // A second name costs nothing; a copy where the folder is on
+            // another disk.
+            if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(m_database + tail, kept + tail)) {
+                for (const QString &t : std::as_const(tails))
+                    QFile::remove(kept + t);
                 QFile::remove(staged);
-                throw DbError(QStringLiteral("Cannot move %1 aside to %2").arg(m_database + tail, kept + tail));
+                throw DbError(QStringLiteral("Cannot keep %1 as %2 before the restore; nothing was changed")
+                                  .arg(m_database + tail, kept + tail));
             }
         }
+        syncFolder(folder());
+        step("kept");
+        if (!single) {
+            for (const QString &tail : std::as_const(tails))
+                if (!tail.isEmpty())
+                    QFile::remove(m_database + tail);
+            step("journals cleared");
+        }
+        QFile::remove(m_database + QStringLiteral("-shm"));
     }
-    if (!QFile::rename(staged, m_database)) {
+    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(m_database).constData()) != 0) {
+        const QString why = qt_error_string(errno);
         QFile::remove(staged);
-        if (!kept.isEmpty() && QFile::rename(kept, m_database))
-            kept.clear();
-        throw DbError(QStringLiteral("Cannot put the restored database in place at %1%2").arg(
-            m_database, kept.isEmpty() ? QString() : QStringLiteral("; the replaced one is at ") + kept));
+        throw DbError(QStringLiteral("Cannot put the restored database in place at %1 (%2); the database "
+                                     "there is as it was")
+                          .arg(m_database, why));
     }
+    syncFolder(QFileInfo(m_database).absolutePath());
+    step("in place");
     return kept;
 }
 

@@ -40,17 +40,23 @@ public:
     // make(), unless the database does not exist yet or a copy of today is
     // there already; then nothing, and the empty text.
     QString daily();
-    // Removes the copies the rotation does not keep.
+    // Removes the copies the rotation does not keep, and what copies cut
+    // short left behind.
     void rotate();
 
     // Replaces the database with a checked copy of `file`, which must be a
     // sound hotel database this program can read. Refused while any desk
-    // has the database open. The replaced file moves into the folder, kept
-    // for good; returns its path there, or the empty text when there was no
+    // has the database open. The replaced file is kept in the folder for
+    // good; returns its path there, or the empty text when there was no
     // database yet. `prepare`, when given, works on the checked copy before
     // it is put in place (the database still where it was); when it throws,
-    // nothing is replaced.
-    QString restore(const QString &file, const std::function<void(const QString &copy)> &prepare = {});
+    // nothing is replaced. Cut short at any moment, the database's place
+    // holds either the replaced hotel or the restored one, whole. `passed`
+    // hears each step as it is done ("staged", "kept", "journals cleared",
+    // "in place").
+    using Prepare = std::function<void(const QString &copy)>;
+    using Passed = std::function<void(const QString &step)>;
+    QString restore(const QString &file, const Prepare &prepare = {}, const Passed &passed = {});
 
     // A copy of the database that `db` has open, kept for good, before its
     // schema is upgraded from `fromVersion`.

@@ -60,6 +60,8 @@ void CardVault::load(const QString &keyFile, bool mayCreate)
         m_problem = QStringLiteral("no card key file is set");
         return;
     }
+    // A key file whose making was cut short is of no use to anyone.
+    PrivateFile::sweepBeside(keyFile);
     if (!QFileInfo::exists(keyFile)) {
         if (!mayCreate) {
             m_problem = QStringLiteral("the card key file %1 is missing").arg(named);
@@ -80,7 +82,7 @@ void CardVault::load(const QString &keyFile, bool mayCreate)
             sodium_memzero(line.data(), size_t(line.size()));
             out.close();
             if (!written) {
-                QFile::remove(temporary);
+                PrivateFile::discard(temporary);
                 throw DbError(QStringLiteral("%1: %2").arg(what, out.errorString()));
             }
             // Another desk may have made one meanwhile; then theirs is read.

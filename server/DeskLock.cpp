@@ -1,6 +1,7 @@
 #include "DeskLock.h"
 
 #include "DbError.h"
+#include "FileProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,18 @@ DeskLock::DeskLock(const QString &database, Mode mode)
         return;
     // Hidden: it holds nothing for anyone to look at.
     const QString path = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".lock"));
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0)
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A lock is had on a mark that can only be read as well; a folder that
+    // cannot be written is then named by what opens the database.
+    if (m_fd < 0 && (errno == EROFS || errno == EACCES))
+        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        const int error = errno;
+        const QString cause = FileProblem::writing(database, QStringLiteral("the hotel's log files must go beside it"));
         throw DbError(QStringLiteral("Cannot mark %1 as in use: %2")
-                          .arg(database, QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(database, cause.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : cause));
+    }
     if (::flock(m_fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
         return;
     const int error = errno;

@@ -37,10 +37,14 @@ void HotelDatabase::opening(const QString &location, const std::function<void()>
     try {
         step();
     } catch (const DbError &e) {
+        // A folder the engine cannot write reaches it as a file it cannot
+        // open, which reads as no hotel database at all.
+        const QString cause = e.isBusy() ? QString() : Dialect::forLocation(location)->writeProblem(location);
         throw DbError(QStringLiteral("Cannot open the hotel database at %1: %2")
                           .arg(location, e.isBusy() ? QStringLiteral("it is busy, held by another program. "
                                                                      "Nothing was changed; try again in a moment.")
-                                                    : e.message()),
+                                         : cause.isEmpty() ? e.message()
+                                                           : cause),
                       e.isBusy() ? DbError::Kind::Busy : DbError::Kind::Failed);
     }
 }
@@ -48,6 +52,7 @@ void HotelDatabase::opening(const QString &location, const std::function<void()>
 std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode)
 {
     const std::unique_ptr<Dialect> dialect = Dialect::forLocation(location);
+    dialect->sweepLeftovers(location);
     if (dialect->needsCreating(location))
         create(*dialect, location);
     std::unique_ptr<Connection> db;

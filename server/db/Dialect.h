@@ -52,6 +52,13 @@ public:
     virtual void finishCreating(const QString &building, const QString &location) const = 0;
     // Drops a database that could not be finished.
     virtual void abandonCreating(const QString &building) const = 0;
+    // Why the database at `location` cannot be written, in plain words (a
+    // folder or file that cannot be written, a full disk), for an engine
+    // whose own words name another cause; empty when none is found.
+    virtual QString writeProblem(const QString &location) const { Q_UNUSED(location); return {}; }
+    // Removes what a creation or a restore of `location` that was cut short
+    // left beside it, and nothing that one at work still writes.
+    virtual void sweepLeftovers(const QString &location) const { Q_UNUSED(location); }
 
     // True when the engine refused because another connection holds a lock
     // (after waiting for it as long as the connection is set to).

@@ -1,10 +1,12 @@
 #include "Dialect.h"
 #include "DbError.h"
+#include "FileProblem.h"
 #include "PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
@@ -89,8 +91,21 @@ public:
 
     void abandonCreating(const QString &building) const override
     {
-        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(building + QLatin1String(suffix));
+        PrivateFile::discard(building);
+    }
+
+    QString writeProblem(const QString &location) const override
+    {
+        return FileProblem::writing(location, QStringLiteral("the hotel's log files must go beside it"));
+    }
+
+    void sweepLeftovers(const QString &location) const override
+    {
+        // A restore stages its copy as ".restoring" (see Backups).
+        const QFileInfo info(location);
+        PrivateFile::sweep(info.absolutePath(),
+                           QRegularExpression(QStringLiteral("^%1\\.(new-[0-9a-z]+|restoring)$")
+                                                  .arg(QRegularExpression::escape(info.fileName()))));
     }
 
     QStringList settle() const override

@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "HotelDatabase.h"
 #include "HotelFixture.h"
+#include "SmallDisk.h"
 #include "SqlPeek.h"
 
 #include <QDir>
@@ -15,6 +16,11 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // Copies of a hotel file: when they are made, which the rotation keeps, and
@@ -27,6 +33,38 @@ private:
     static QDateTime at(const QString &text)
     {
         return QDateTime::fromString(text, u"yyyy-MM-dd hh:mm"_s);
+    }
+    // A file as a program that was killed while writing it leaves it:
+    // there, and claimed by nobody.
+    static void leaveBehind(const QString &path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    // A file some program is writing now: held under its lock.
+    static int beingWritten(const QString &path)
+    {
+        leaveBehind(path);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+        return fd;
+    }
+    static int customers(const QString &path)
+    {
+        return SqlPeek(path).value(u"SELECT COUNT(*) FROM Customers"_s).toInt();
+    }
+    // A hotel of three customers and a copy of it holding the first two.
+    static QString threeCustomersAndACopyOfTwo(const HotelFixture &f)
+    {
+        const QString copy = QDir(f.dirPath()).filePath(u"two.db"_s);
+        auto s = f.open();
+        s->newGuest();
+        s->newGuest();
+        Backups::copy(f.path(), copy);
+        s->newGuest();
+        return copy;
     }
     static QStringList names(const QStringList &paths)
     {
@@ -149,6 +187,145 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, Backups::copy(f.path(), target));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("keep me"));
+    }
+
+    // Cut short at any step, a restore leaves a whole hotel in place, the
+    // one it replaces or the one it restores: never a gap in which the next
+    // desk would make an empty hotel there.
+    void restoreCutAtEachStep_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<int>("customers");
+        QTest::newRow("copy staged") << u"staged"_s << 3;
+        QTest::newRow("replaced hotel kept") << u"kept"_s << 3;
+        QTest::newRow("copy in place") << u"in place"_s << 2;
+    }
+
+    void restoreCutAtEachStep()
+    {
+        QFETCH(QString, cut);
+        QFETCH(int, customers);
+        HotelFixture f;
+        const QString copy = threeCustomersAndACopyOfTwo(f);
+        // Killed there: nothing of this process runs on.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                Backups(f.path()).restore(copy, {}, [&cut](const QString &step) {
+                    if (step == cut)
+                        ::_exit(0);
+                });
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the restore did not reach its cut");
+
+        QVERIFY(QFileInfo::exists(f.path()));
+        QCOMPARE(TestBackups::customers(f.path()), customers);
+        f.open(); // clears what the cut left
+        QCOMPARE(QDir(f.dirPath()).entryList({u"hotel.db.*"_s}, QDir::Files), QStringList());
+        const QStringList kept = QDir(f.dirPath() + u"/backups"_s).entryList({u"*-before-restore.db"_s});
+        QCOMPARE(kept.size(), cut == u"staged"_s ? 0 : 1);
+        if (!kept.isEmpty())
+            QCOMPARE(TestBackups::customers(f.dirPath() + u"/backups/"_s + kept[0]), 3);
+        Backups(f.path()).restore(copy);
+        QCOMPARE(TestBackups::customers(f.path()), 2);
+    }
+
+    // A backup or a creation cut short by a kill leaves its file claimed by
+    // nobody; the next backup, or the next open, removes it, and leaves
+    // alone what another program is writing now.
+    void leftoversOfKilledWorkAreRemoved()
+    {
+        HotelFixture f;
+        f.open();
+        Backups b(f.path());
+        b.make();
+        const QDir folder(b.folder());
+        const QString killedCopy = folder.filePath(u"hotel-2026-12-01-080000.db.partial"_s);
+        leaveBehind(killedCopy);
+        leaveBehind(killedCopy + u"-journal"_s);
+        leaveBehind(folder.filePath(u"hotel-2026-12-02-080000.db.partial-journal"_s));
+        const QString killedCreation = f.path() + u".new-3kq9z"_s;
+        const QString killedKey = f.keyPath() + u".new-8xw1p"_s;
+        leaveBehind(killedCreation);
+        leaveBehind(killedKey);
+        const QString copying = folder.filePath(u"hotel-2026-12-03-080000.db.partial"_s);
+        const QString creating = f.path() + u".new-77aa1"_s;
+        const int held[] = {beingWritten(copying), beingWritten(creating)};
+        const QString unrelated = folder.filePath(u"notes.partial"_s);
+        leaveBehind(unrelated);
+
+        b.make();
+        QCOMPARE(folder.entryList({u"*.partial*"_s}, QDir::Files),
+                 (QStringList{u"hotel-2026-12-03-080000.db.partial"_s, u"notes.partial"_s}));
+        f.open();
+        QVERIFY(!QFileInfo::exists(killedCreation));
+        QVERIFY(!QFileInfo::exists(killedKey));
+        QVERIFY(QFileInfo::exists(creating));
+        for (int fd : held)
+            ::close(fd);
+    }
+
+    // The engine's words for these are "unable to open database file",
+    // "not a hotel database" or "disk I/O error".
+    void causesNamedPlainly_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("open, read-only folder") << u"read-only"_s << u"cannot be written, and the hotel's log files must go beside it"_s;
+        QTest::newRow("open, full disk") << u"full"_s << u"is full"_s;
+        QTest::newRow("backup, full disk") << u"backup"_s << u"is full"_s;
+    }
+
+    void causesNamedPlainly()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, cause);
+        const SmallDisk disk(u"8m"_s);
+        if (!disk.problem().isEmpty())
+            QSKIP(qPrintable(disk.problem()));
+        const QString hotel = disk.filePath(u"hotel.db"_s);
+        const QString key = disk.filePath(u"cards.key"_s);
+        {
+            cServ s(hotel, key);
+            // Some two megabytes of guests, more than a full disk has room
+            // to copy.
+            Cust c;
+            c.Address(QString(90, u'x'));
+            for (int i = 0; i < 8000; ++i) {
+                s.newGuest();
+                c.lName(u"Guest %1"_s.arg(i));
+                s.cRecord(c);
+            }
+        }
+        if (where == u"read-only"_s) {
+            QVERIFY(disk.makeReadOnly());
+        } else {
+            // Room left to open the hotel, none to copy it.
+            QFile filler(disk.filePath(u"filler"_s));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            filler.close();
+            if (where == u"backup"_s)
+                QVERIFY(filler.resize(filler.size() - 512 * 1024));
+        }
+        try {
+            if (where == u"backup"_s)
+                Backups(hotel).make();
+            else
+                cServ(hotel, key);
+            QFAIL("no failure to name");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(cause) && e.message().contains(disk.path()), qPrintable(e.message()));
+        }
+        if (where == u"backup"_s)
+            QCOMPARE(QDir(disk.filePath(u"backups"_s)).entryList(QDir::Files), QStringList());
     }
 
     // The copy an upgrade makes first is taken on the upgrading connection

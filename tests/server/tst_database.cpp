@@ -179,8 +179,9 @@ private Q_SLOTS:
         }
         QCOMPARE(f.open()->cRecord().ID(), 1); // opens as a hotel database from now on
         QCOMPARE(QFileInfo(f.path()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
-        // Another program's leftovers are not ours to remove.
-        QCOMPARE(QFileInfo::exists(temporary), partialTemporaryLeft);
+        // A creation cut short left it, claimed by nobody: the next open
+        // removes it (one at work keeps it; see TestBackups).
+        QVERIFY(!QFileInfo::exists(temporary));
     }
 
     void heldLockIsReportedAsBusy()
