@@ -1,4 +1,5 @@
 #include "frmRoomAdmin.h"
+#include "DeskResult.h"
 
 #include "IndividualTab.h"
 #include "Module1.h"
@@ -260,14 +261,7 @@ void frmRoomAdmin::nextType()
 
 QString frmRoomAdmin::availname(qint16 code)
 {
-    switch (code) {
-    case 0: return u"Empty, clean"_s;
-    case 1: return u"Occupied, clean"_s;
-    case 2: return u"Occupied, dirty"_s;
-    case 3: return u"Empty, dirty"_s;
-    case 4: return u"Off market"_s;
-    default: return QString();
-    }
+    return Desk::availabilityName(code);
 }
 
 void frmRoomAdmin::returnToMenu()

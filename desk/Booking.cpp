@@ -1,6 +1,7 @@
 #include "Booking.h"
 
 #include "DeskAction.h"
+#include "Trail.h"
 #include "cServ.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,8 @@ ReservationResult startReservation(cServ &server, const QDate &arrival, qint16 n
     ReservationResult result;
     DeskAction action(server);
     result.reservation = server.newRes(arrival, nights);
+    action.note({u"Start reservation"_s, result.reservation, server.resGuest(), {},
+                 u"Arrives %1 for %2 nights"_s.arg(dateText(arrival)).arg(nights)});
     action.commit();
     return result;
 }
@@ -19,8 +22,13 @@ ReservationResult startReservation(cServ &server, const QDate &arrival, qint16 n
 Result dropReservation(cServ &server, qint32 reservation)
 {
     DeskAction action(server);
-    if (server.findRes(reservation))
+    if (server.findRes(reservation)) {
+        AuditNote note{u"Drop reservation"_s, reservation, server.resGuest(), server.resRooms(),
+                       u"Arriving %1 for %2 nights, status %3: deleted"_s.arg(dateText(server.resDate()))
+                           .arg(server.resLength()).arg(server.resStatus())};
         server.deleteRes();
+        action.note(std::move(note));
+    }
     action.commit();
     return {};
 }
@@ -52,6 +60,9 @@ BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival,
             result.rooms.push_back(rooms[std::size_t(k)]);
         }
     }
+    action.note({u"Book rooms"_s, reservation, server.resGuest(), result.rooms,
+                 u"Rooms %1 from %2 for %3 nights"_s.arg(Trail::roomRuns(result.rooms), dateText(arrival))
+                     .arg(nights)});
     action.commit();
     return result;
 }

@@ -1,6 +1,9 @@
 #include "Checkin.h"
 
 #include "DeskAction.h"
+#include "Trail.h"
+
+#include <QStringList>
 #include "cServ.h"
 
 #include <algorithm>
@@ -65,8 +68,15 @@ private:
             }
             s.findRes(m_reservation);
         }
-        if (!clash)
+        if (!clash) {
+            QStringList to;
+            for (const qint32 holder : given)
+                to << QString::number(holder);
+            changes << (given.empty() ? u"%1 -> %2"_s.arg(r).arg(x)
+                                      : u"%1 -> %2, taken from reservation %3, which gets %1"_s.arg(r).arg(x).arg(to.join(u", "_s)));
+            touched.push_back(r);
             return true;
+        }
         for (const qint32 holder : given) {
             s.findRes(holder);
             s.switchRoom(r, x);
@@ -76,6 +86,12 @@ private:
         return false;
     }
 
+public:
+    // What was exchanged, for the trail, and the rooms given to others.
+    QStringList changes;
+    std::vector<qint16> touched;
+
+private:
     cServ &s;
     qint32 m_reservation;
     QDate d1, d2;
@@ -117,6 +133,7 @@ Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, 
             bool taken = false;
             for (const qint16 f : server.AvailableRooms(arrival, departure)) {
                 if (f != -999 && server.RoomStatus(f) <= 0) {
+                    exchanges.changes << u"%1 -> %2"_s.arg(r).arg(f);
                     server.switchRoom(r, f);
                     r = f;
                     taken = true;
@@ -142,6 +159,14 @@ Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, 
     result.unassigned = !result.ok();
     if (result.ok())
         result.rate = rate;
+    std::vector<qint16> rooms = result.rooms;
+    rooms.insert(rooms.end(), exchanges.touched.begin(), exchanges.touched.end());
+    QString summary = u"Rooms %1 set Occupied, clean"_s.arg(Trail::roomRuns(result.rooms));
+    if (!exchanges.changes.isEmpty())
+        summary += u"; exchanged "_s + exchanges.changes.join(u"; "_s);
+    if (!result.ok())
+        summary += u"; stopped: "_s + result.problem;
+    action.note({u"Assign rooms"_s, reservation, server.resGuest(), rooms, summary});
     // The rooms handled before one that cannot be assigned keep what was
     // done to them.
     action.commit();
@@ -158,7 +183,10 @@ Result checkIn(cServ &server, qint32 reservation)
         result.problem = gone(reservation);
         return result;
     }
+    const qint16 was = server.resStatus();
     server.resStatus(1);
+    action.note({u"Check in"_s, reservation, server.resGuest(), server.resRooms(),
+                 u"Status %1 -> 1, checked in"_s.arg(was)});
     action.commit();
     return result;
 }

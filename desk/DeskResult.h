@@ -28,4 +28,8 @@ struct Result
 // leading zeros, 3/5/2025.
 QString dateText(const QDate &d);
 
+// A room's availability code as the desk names it ("Empty, clean"), or the
+// empty text for a code that has no name.
+QString availabilityName(qint16 code);
+
 } // namespace Desk

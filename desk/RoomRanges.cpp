@@ -1,6 +1,7 @@
 #include "RoomRanges.h"
 
 #include "DeskAction.h"
+#include "Trail.h"
 #include "cServ.h"
 
 #include <QStringList>
@@ -12,23 +13,17 @@ namespace Desk {
 
 namespace {
 
-// "101, 103 to 105": runs of consecutive numbers, the first few of them.
-QString roomRuns(const std::vector<qint16> &rooms)
+using Trail::roomRuns;
+
+// The type's name for the trail, or its number when it has none.
+QString typeName(cServ &server, qint32 type)
 {
-    constexpr int shown = 10;
-    QStringList runs;
-    for (size_t i = 0; i < rooms.size();) {
-        size_t j = i;
-        while (j + 1 < rooms.size() && rooms[j + 1] == rooms[j] + 1)
-            ++j;
-        if (runs.size() == shown) {
-            runs << u"and others"_s;
-            break;
-        }
-        runs << (j == i ? QString::number(rooms[i]) : QString::number(rooms[i]) + u" to "_s + QString::number(rooms[j]));
-        i = j + 1;
-    }
-    return runs.join(u", "_s);
+    if (!server.setType(type))
+        return u"type %1"_s.arg(type);
+    QString name, details;
+    Currency price;
+    server.typeInfo(name, details, price);
+    return name;
 }
 
 Result existing(cServ &server, qint16 first, qint16 last)
@@ -58,6 +53,9 @@ Result addRooms(cServ &server, qint32 type, qint16 first, qint16 last)
         return result;
     server.setType(type);
     server.RoomsAdd(first, last);
+    const std::vector<qint16> made = server.roomsInRange(first, last);
+    action.note({u"Add rooms"_s, 0, 0, made,
+                 u"Rooms %1 made, %2, Empty, clean"_s.arg(roomRuns(made), typeName(server, type))});
     action.commit();
     return result;
 }
@@ -65,8 +63,12 @@ Result addRooms(cServ &server, qint32 type, qint16 first, qint16 last)
 Result changeRooms(cServ &server, qint32 type, qint16 first, qint16 last, qint16 availability)
 {
     DeskAction action(server);
+    const std::vector<qint16> rooms = server.roomsInRange(first, last);
+    const QString name = typeName(server, type);
     server.setType(type);
     server.RoomsChange(first, last, availability);
+    action.note({u"Change rooms"_s, 0, 0, rooms,
+                 u"Rooms %1 -> %2, %3"_s.arg(roomRuns(rooms), name, availabilityName(availability))});
     action.commit();
     return {};
 }
@@ -77,8 +79,11 @@ Result retypeRoom(cServ &server, qint32 type, qint16 room)
     // is not written back over.
     DeskAction action(server);
     const qint16 availability = server.RoomStatus(room);
+    const QString before = typeName(server, server.typeFromRoom(room));
+    const QString after = typeName(server, type);
     server.setType(type);
     server.RoomsChange(room, room, availability);
+    action.note({u"Retype room"_s, 0, 0, {room}, u"Room %1: type %2 -> %3"_s.arg(room).arg(before, after)});
     action.commit();
     return {};
 }
@@ -86,7 +91,9 @@ Result retypeRoom(cServ &server, qint32 type, qint16 room)
 Result deleteRooms(cServ &server, qint16 first, qint16 last)
 {
     DeskAction action(server);
+    const std::vector<qint16> rooms = server.roomsInRange(first, last);
     server.RoomsDelete(first, last);
+    action.note({u"Delete rooms"_s, 0, 0, rooms, u"Rooms %1 deleted"_s.arg(roomRuns(rooms))});
     action.commit();
     return {};
 }
@@ -94,7 +101,11 @@ Result deleteRooms(cServ &server, qint16 first, qint16 last)
 Result setAvailability(cServ &server, qint16 room, qint16 availability)
 {
     DeskAction action(server);
+    const qint16 before = server.RoomStatus(room);
     server.changeAV(room, availability);
+    action.note({u"Set housekeeping"_s, 0, 0, {room},
+                 u"Room %1: %2 -> %3"_s.arg(room).arg(availabilityName(before),
+                                                    availabilityName(availability))});
     action.commit();
     return {};
 }
