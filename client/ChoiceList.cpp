@@ -1,6 +1,7 @@
 #include "ChoiceList.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAccessibleWidget>
 
 namespace {
@@ -72,4 +73,20 @@ ChoiceList::ChoiceList(QWidget *parent)
     }();
     Q_UNUSED(installed);
     setEditable(false);
+    // Qt's list selects an entry only when the popup shows, so a screen
+    // reader would keep hearing the last entry picked with the mouse.
+    connect(this, &QComboBox::currentIndexChanged, this, &ChoiceList::offerShown);
+}
+
+void ChoiceList::offerShown()
+{
+    QItemSelectionModel *picked = view()->selectionModel();
+    if (!picked)
+        return;
+    const QModelIndex shown = currentIndex() < 0 ? QModelIndex()
+                                                 : model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    if (shown.isValid())
+        picked->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+    else
+        picked->clear();
 }

@@ -257,6 +257,19 @@ inline QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// What a screen reader hears as picked in a drop-down list: its value, and
+// the entries its list offers as selected.
+inline QStringList pickedAsHeard(QWidget *list)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+    QStringList heard{iface->text(QAccessible::Value)};
+    QAccessibleInterface *entries = iface->childCount() > 0 ? iface->child(0) : nullptr;
+    if (entries && entries->tableInterface())
+        for (QAccessibleInterface *cell : entries->tableInterface()->selectedCells())
+            heard << cell->text(QAccessible::Name);
+    return heard;
+}
+
 #define OSTREL_TEST_MAIN(TestClass)                                                                \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \

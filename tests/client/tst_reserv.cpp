@@ -37,6 +37,7 @@ private Q_SLOTS:
     void cannotAllocate_data();
     void cannotAllocate();
     void shownValuesAndChoiceAreAnnounced();
+    void theTypeOfADownKeyIsHeard();
     void requestsStandInColumns_data();
     void requestsStandInColumns();
     void exit_data();
@@ -382,6 +383,27 @@ void tst_reserv::cannotAllocate()
 // As a screen reader finds them: each shown value under its caption, the
 // list of types named for what it is whatever is picked, and the fixed stay
 // read-only rather than disabled.
+// The Down key picks the next type without opening the list: the screen,
+// Add and a screen reader all take the same one.
+void tst_reserv::theTypeOfADownKeyIsHeard()
+{
+    enterStay();
+    auto *choice = ctl<QComboBox>(r, "cmbRoomTypes");
+    r->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r));
+    choice->setFocus();
+    choice->setCurrentIndex(1);
+    Q_EMIT choice->activated(1);
+    QTest::keyClick(choice, Qt::Key_Down);
+    QVERIFY(!choice->view()->isVisible());
+    const QString suite = u"%1  Suite"_s.arg(types[2]);
+    QCOMPARE(choice->currentText(), suite);
+    QCOMPARE(pickedAsHeard(choice), (QStringList{suite, suite}));
+    ctl<QLineEdit>(r, "txtNum")->setText(u"1"_s);
+    click(ctl<QPushButton>(r, "cmdAdd"));
+    QVERIFY(ctl<QListWidget>(r, "lstRooms")->item(0)->text().startsWith(suite + u'\t'));
+}
+
 void tst_reserv::shownValuesAndChoiceAreAnnounced()
 {
     const auto iface = [this](const char *name) {
