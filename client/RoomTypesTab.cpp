@@ -1,8 +1,10 @@
 #include "RoomTypesTab.h"
 
 #include "ChoiceList.h"
+#include "Limits.h"
 #include "Module1.h"
 #include "RoomTypes.h"
+#include "ScreenBase.h"
 #include "Toolkit.h"
 #include "TwipLayout.h"
 #include "cServ.h"
@@ -28,6 +30,7 @@ void RoomTypesTab::build(TwipLayout *place)
     txtDetails->setObjectName(u"txtDetails"_s);
     // Tab leaves the box, as everywhere else on the screen.
     txtDetails->setTabChangesFocus(true);
+    ScreenBase::capLength(txtDetails, Limits::TypeDetails.maxLength);
     txtPrice = new QLineEdit(this);
     txtPrice->setObjectName(u"txtPrice"_s);
     cmdCancel = m_screen.button(u"cmdCancel"_s, u"&Cancel"_s);
@@ -178,7 +181,8 @@ void RoomTypesTab::cmbRoomType_Click()
 
 void RoomTypesTab::cmdAdd_Click()
 {
-    const QString answer = Toolkit::inputBox(u"What is the name of the new room type?"_s, u"New room type"_s);
+    const QString answer = Toolkit::inputBox(u"What is the name of the new room type?"_s, u"New room type"_s,
+                                             QString(), Limits::TypeName.maxLength);
     if (answer.isEmpty())
         return;
     const qint32 id = Desk::addType(Module1::server(), answer).type;
@@ -215,7 +219,7 @@ void RoomTypesTab::cmdSave_Click()
 void RoomTypesTab::cmdChange_Click()
 {
     const QString answer = Toolkit::inputBox(u"What is the name of the new room type?"_s, u"New room type"_s,
-                                             m_screen.currentTypeName());
+                                             m_screen.currentTypeName(), Limits::TypeName.maxLength);
     if (answer.isEmpty())
         return;
     // Only the list shows it until Save; the labels keep the stored name.

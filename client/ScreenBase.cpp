@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 
 ScreenBase::ScreenBase(QWidget *parent)
@@ -59,6 +61,23 @@ void ScreenBase::setFixed(QLineEdit *box, bool fixed)
         p.setColor(QPalette::Base, p.color(QPalette::Window));
     }
     box->setPalette(p);
+}
+
+void ScreenBase::capLength(QPlainTextEdit *box, int maxLength)
+{
+    connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const int excess = box->document()->characterCount() - 1 - maxLength;
+        if (excess <= 0)
+            return;
+        // What was just typed or pasted ends at the cursor; text set by the
+        // program leaves the cursor at the start, and loses its end.
+        QTextCursor cut = box->textCursor();
+        if (cut.position() < excess)
+            cut.movePosition(QTextCursor::End);
+        cut.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);
+        cut.removeSelectedText();
+        box->setTextCursor(cut);
+    });
 }
 
 void ScreenBase::setKeyHint(QWidget *control, const QString &hint)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 // What every screen shares: Enter presses the screen's obvious button, a
 // focused button answers Enter too, and the activate handler runs each time
@@ -16,6 +17,11 @@ class ScreenBase : public QWidget
     Q_OBJECT
 public:
     explicit ScreenBase(QWidget *parent = nullptr);
+
+    // Holds a box of several lines to maxLength characters as they are
+    // typed or pasted, as a one-line box's maximum length does: what goes
+    // past it is dropped at once, not refused when saved.
+    static void capLength(QPlainTextEdit *box, int maxLength);
 
 protected:
     // A button that Enter presses from the screen's text boxes and lists of

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,12 @@ using namespace Qt::StringLiterals;
 namespace Toolkit {
 
 Dialogs::~Dialogs() = default;
+
+QString Dialogs::inputOfAtMost(const QString &prompt, const QString &title, const QString &defaultText,
+                               int maxLength)
+{
+    return input(prompt, title, defaultText).left(maxLength);
+}
 
 namespace {
 
@@ -87,10 +94,20 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
 
 QString QtDialogs::input(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    return inputOfAtMost(prompt, title, defaultText, 0);
+}
+
+QString QtDialogs::inputOfAtMost(const QString &prompt, const QString &title, const QString &defaultText,
+                                 int maxLength)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(defaultText);
+    if (auto *line = box.findChild<QLineEdit *>(); line && maxLength > 0)
+        line->setMaxLength(maxLength);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 Dialogs &dialogs()
@@ -118,9 +135,12 @@ int msgBox(const QString &text, int style, const QString &title)
     return dialogs().message(text, style, title.isEmpty() ? programTitle() : title);
 }
 
-QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, int maxLength)
 {
-    return dialogs().input(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+    const QString shown = title.isEmpty() ? programTitle() : title;
+    if (maxLength > 0)
+        return dialogs().inputOfAtMost(prompt, shown, defaultText, maxLength);
+    return dialogs().input(prompt, shown, defaultText);
 }
 
 std::optional<double> toDouble(const QString &text)

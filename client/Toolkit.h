@@ -43,6 +43,10 @@ public:
     // The typed text, or the empty text on Cancel.
     virtual QString input(const QString &prompt, const QString &title,
                           const QString &defaultText) = 0;
+    // The same, with a box that takes no more than maxLength characters
+    // while the clerk types. By default the answer is cut to that length.
+    virtual QString inputOfAtMost(const QString &prompt, const QString &title,
+                                  const QString &defaultText, int maxLength);
 };
 
 // Real modal Qt dialogs over the active window.
@@ -52,6 +56,8 @@ public:
     int message(const QString &text, int style, const QString &title) override;
     QString input(const QString &prompt, const QString &title,
                   const QString &defaultText) override;
+    QString inputOfAtMost(const QString &prompt, const QString &title,
+                          const QString &defaultText, int maxLength) override;
 };
 
 Dialogs &dialogs();
@@ -64,8 +70,9 @@ std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> d);
 QString programTitle();
 
 int msgBox(const QString &text, int style = OkOnly, const QString &title = QString());
+// A maxLength above 0 caps the box, as a text box of the screen is capped.
 QString inputBox(const QString &prompt, const QString &title,
-                 const QString &defaultText = QString());
+                 const QString &defaultText = QString(), int maxLength = 0);
 
 // --- Conversions of typed text. Surrounding blanks are ignored.
 

@@ -1,9 +1,14 @@
 #include "ClientFixture.h"
 #include "frmMain.h"
+#include "Limits.h"
+#include "TypeEntry.h"
 #include "frmRoomAdmin.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QInputDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +44,8 @@ private Q_SLOTS:
     void deleteKeepsTheRooms();
     void returnAndClose();
     void choosingFromTheKeyboard();
+    void thePickedTypeIsHeard();
+    void typingKeepsToTheColumns();
     void keyboardAndNames_data();
     void keyboardAndNames();
     void layoutSurvivesALargerFont_data();
@@ -458,6 +465,81 @@ void tst_roomadmin::choosingFromTheKeyboard()
     QCOMPARE(c<QLabel>("lblEditType")->text(), u"Twin"_s);
     QCOMPARE(c<QLineEdit>("txtPrice")->text(), u"$12.3456"_s);
     QCOMPARE(QApplication::focusWidget(), c<QWidget>("txtDetails"));
+}
+
+// Whatever picks the type, the screen or the clerk, a screen reader hears
+// the entry shown and none when none is.
+void tst_roomadmin::thePickedTypeIsHeard()
+{
+    auto *cmb = c<QComboBox>("cmbRoomType");
+    QCOMPARE(pickedAsHeard(cmb), QStringList{QString()});
+    choose(1);
+    QCOMPARE(pickedAsHeard(cmb), (QStringList{entries()[1], entries()[1]}));
+    click(c<QPushButton>("cmdCancel"));
+    const QStringList shown = cmb->currentIndex() < 0 ? QStringList{QString()}
+                                                      : QStringList{cmb->currentText(), cmb->currentText()};
+    QCOMPARE(pickedAsHeard(cmb), shown);
+    f->dialogs->typed.push_back(u"Family"_s);
+    click(c<QPushButton>("cmdAdd"));
+    QCOMPARE(cmb->currentText(), entries().last());
+    QVERIFY(entries().last().endsWith(u"  Family"_s));
+    QCOMPARE(pickedAsHeard(cmb), (QStringList{entries().last(), entries().last()}));
+}
+
+// The name box of Add New and the Details box take no more than their
+// columns hold while the clerk types, so Save is never refused for length.
+void tst_roomadmin::typingKeepsToTheColumns()
+{
+    s->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    // The real question box, typed into as the clerk types.
+    auto scripted = Toolkit::setDialogs(std::make_unique<Toolkit::QtDialogs>());
+    const auto putBack = qScopeGuard([&] {
+        if (scripted)
+            Toolkit::setDialogs(std::move(scripted));
+    });
+    qsizetype typedInBox = -1;
+    QStringList otherBoxes;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget *open = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QInputDialog *>(open); box && typedInBox < 0) {
+            auto *line = box->findChild<QLineEdit *>();
+            QTest::keyClicks(line, QString(Limits::TypeName.maxLength + 10, u'n'));
+            typedInBox = line->text().size();
+            box->accept();
+        } else if (open) {
+            // A refusal, say: noted and closed, so the test goes on.
+            otherBoxes << open->windowTitle();
+            open->close();
+        }
+    });
+    answer.start(10);
+    click(c<QPushButton>("cmdAdd"));
+    answer.stop();
+    QCOMPARE(typedInBox, qsizetype(Limits::TypeName.maxLength));
+    QCOMPARE(otherBoxes, QStringList());
+    QVERIFY(editing());
+    QCOMPARE(TypeEntry::read(entries().last()).name, QString(Limits::TypeName.maxLength, u'n'));
+
+    auto *details = c<QPlainTextEdit>("txtDetails");
+    details->setFocus();
+    QTest::keyClicks(details, QString(Limits::TypeDetails.maxLength - 5, u'd'));
+    QTest::keyClick(details, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(details, u"Sea view, "_s);
+    QCOMPARE(details->toPlainText().size(), Limits::TypeDetails.maxLength);
+    QVERIFY(details->toPlainText().startsWith(u"Sea v"_s));
+    QTest::keyClicks(details, u"more"_s);
+    QCOMPARE(details->toPlainText().size(), Limits::TypeDetails.maxLength);
+    c<QLineEdit>("txtPrice")->setText(u"80"_s);
+    Toolkit::setDialogs(std::move(scripted));
+    click(c<QPushButton>("cmdSave"));
+    QVERIFY2(f->dialogs->asked.empty(), qPrintable(f->dialogs->messages().join(u'\n')));
+    QVERIFY(!editing());
+    const qint32 id = TypeEntry::read(entries().last()).id;
+    QCOMPARE(f->sql(u"select length(TypeDetails) from RoomTypes where TypeID = %1"_s.arg(id)).toInt(),
+             Limits::TypeDetails.maxLength);
+    QCOMPARE(storedName(id), QString(Limits::TypeName.maxLength, u'n'));
 }
 
 void tst_roomadmin::keyboardAndNames_data()
