@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Identity.h"
+#include "LibraryMessages.h"
 #include "Module1.h"
 #include "Toolkit.h"
 
@@ -12,6 +13,7 @@ Application::Application(int &argc, char **argv)
 {
     setOrganizationName(QStringLiteral("Brevanne"));
     Identity::apply();
+    LibraryMessages::showAsBoxes();
     // The main menu's close ends the program, not whichever window is last.
     setQuitOnLastWindowClosed(false);
 }

@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include "DbError.h"
-#include "Dialect.h"
 #include "Module1.h"
 #include "Toolkit.h"
 #include "frmMain.h"
@@ -15,17 +14,10 @@ namespace Startup {
 
 namespace {
 
-// A hotel kept by a database server has no file to look into or copy; the
-// server's own tools back it up.
-bool isFile(const QString &location)
-{
-    return Dialect::forLocation(location)->driverName() == u"QSQLITE"_s;
-}
-
 bool hotelHasNoRooms()
 {
     const QString location = Module1::databaseLocation();
-    if (!isFile(location))
+    if (!Backups::isFile(location))
         return false;
     if (!QFileInfo::exists(location))
         return true;
@@ -39,7 +31,7 @@ bool hotelHasNoRooms()
 
 void backUp(const Backups::Clock &clock)
 {
-    if (!isFile(Module1::databaseLocation()))
+    if (!Backups::isFile(Module1::databaseLocation()))
         return;
     try {
         Backups(Module1::databaseLocation(), clock).daily();

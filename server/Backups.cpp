@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DeskLock.h"
+#include "Dialect.h"
 #include "FileProblem.h"
 #include "PrivateFile.h"
 #include "Schema.h"
@@ -402,6 +403,11 @@ bool Backups::hasNoRoomType(const QString &file)
     } catch (const DbError &e) {
         throw unreadable(file, e);
     }
+}
+
+bool Backups::isFile(const QString &location)
+{
+    return Dialect::forLocation(location)->engine() == Dialect::Engine::Sqlite;
 }
 
 Backups::Report Backups::read(const QString &file, bool integrity)

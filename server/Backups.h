@@ -83,6 +83,10 @@ public:
     // enough for each start of the program however large the hotel. Throws
     // as check() does.
     static bool hasNoRoomType(const QString &file);
+    // Whether `location` names a database file, the kind these copies are
+    // made of; a hotel kept by a database server is backed up by the
+    // server's own tools.
+    static bool isFile(const QString &location);
 
 private:
     static Report read(const QString &file, bool integrity);

@@ -1,7 +1,5 @@
 #include "Notifier.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QtDebug>
 
 namespace {
@@ -12,16 +10,16 @@ Notifier::Handler &installed()
     return handler;
 }
 
-void showByDefault(const QString &text, const QString &title)
+Notifier::Handler &programDefault()
 {
-    // A box needs a widget application; a headless caller (a test, a tool)
-    // still gets the text.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-        box.exec();
-    } else {
-        qWarning().noquote() << title + QStringLiteral(": ") + text;
-    }
+    static Notifier::Handler handler;
+    return handler;
+}
+
+// A caller without a way of its own (a test, a tool) still gets the text.
+void warn(const QString &text, const QString &title)
+{
+    qWarning().noquote() << title + QStringLiteral(": ") + text;
 }
 
 } // namespace
@@ -36,12 +34,19 @@ void Notifier::setHandler(Handler handler)
     installed() = std::move(handler);
 }
 
+void Notifier::setDefault(Handler handler)
+{
+    programDefault() = std::move(handler);
+}
+
 void Notifier::message(const QString &text)
 {
     // A copy, so that a handler may replace itself while it runs.
-    const Handler handler = installed();
+    Handler handler = installed();
+    if (!handler)
+        handler = programDefault();
     if (handler)
         handler(text, applicationTitle());
     else
-        showByDefault(text, applicationTitle());
+        warn(text, applicationTitle());
 }

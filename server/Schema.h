@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Table.h"
+#include "db/Table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,3 +1,4 @@
+#include "LibraryMessages.h"
 #include "Notifier.h"
 
 #include <QAbstractButton>
@@ -6,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-// The library's messages in a widget application.
+// The library's messages in the program, which shows them as boxes.
 class TestNotifier : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { LibraryMessages::showAsBoxes(); }
     void defaultShowsBox();
     void handlerReplacesBox();
 };
