@@ -238,6 +238,8 @@ void create(Connection &db)
     statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)")
                << cardKeyTable() << AuditTrail::schema(db);
 
+    statements << d.pinFunctions();
+
     Transaction tx(db);
     for (const QString &s : statements)
         db.exec(s);

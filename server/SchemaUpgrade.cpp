@@ -129,6 +129,17 @@ void countStays(Connection &db)
     db.exec(guestsTotalsView());
 }
 
+// Before version 5 a server engine folded letters its locale's way; its
+// find indexes are built anew on the fold both engines share now.
+void foldAsTheFileDoes(Connection &db)
+{
+    for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone", "BusPhone", "Email",
+                          "CardHash"})
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS Customers_%1").arg(QLatin1String(c)));
+    for (const QString &s : customerIndexes(db.dialect()))
+        db.exec(s);
+}
+
 } // namespace
 
 void upgrade(Connection &db, const CardVault &cards)
@@ -139,8 +150,10 @@ void upgrade(Connection &db, const CardVault &cards)
     if (from < 2 && !cards.hasKey())
         throw DbError(QStringLiteral("its card numbers must now be encrypted, but %1").arg(cards.problem()));
     // A copy of the file as it was comes first, as the engine makes none
-    // inside a transaction.
-    const QString kept = Backups::beforeUpgrade(db, from);
+    // inside a transaction. A database server changes its schema whole or
+    // not at all, and is copied by its own tools (pg_dump).
+    const bool file = db.dialect().engine() == Dialect::Engine::Sqlite;
+    const QString kept = file ? Backups::beforeUpgrade(db, from) : QString();
     for (const QString &s : db.dialect().eraseDeleted())
         db.exec(s);
     Transaction tx(db);
@@ -152,11 +165,15 @@ void upgrade(Connection &db, const CardVault &cards)
         addTrailAndReceipts(db);
     if (from < 5)
         countStays(db);
+    if (from < 5 && !file)
+        foldAsTheFileDoes(db);
+    for (const QString &s : db.dialect().pinFunctions())
+        db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});
     tx.commit();
     for (const QString &s : db.dialect().flushErased())
         db.exec(s);
-    if (from < 2)
+    if (from < 2 && file)
         eraseCardNumbers(kept);
 }
 

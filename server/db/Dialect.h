@@ -116,6 +116,12 @@ public:
     virtual QString likeMatch(const QString &column) const = 0;
     virtual QVariant encodePattern(const QString &pattern) const = 0;
 
+    // Statements, run last as a schema is made or changed, after which each
+    // function of the database's own finds the tables it names in the
+    // schema they are in now, whatever search path its caller has set (a
+    // restore sets none); none where functions name no tables.
+    virtual QStringList pinFunctions() const { return {}; }
+
     // Statements after which the engine overwrites what it deletes, so
     // that values an upgrade replaces leave no trace in the file.
     virtual QStringList eraseDeleted() const = 0;

@@ -218,6 +218,18 @@ public:
         return encodeText(pattern);
     }
 
+    QStringList pinFunctions() const override
+    {
+        // pg_temp last: a table of the caller's own making never stands in
+        // for one of the hotel's.
+        return {QStringLiteral(
+            "DO $$ DECLARE f regprocedure; BEGIN "
+            "FOR f IN SELECT p.oid::regprocedure FROM pg_proc p "
+            "WHERE p.pronamespace = current_schema()::regnamespace LOOP "
+            "EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', f, current_schema()); "
+            "END LOOP; END $$")};
+    }
+
     // Old row versions are the engine's to clear (VACUUM), and no log of
     // ours lies beside the data.
     QStringList eraseDeleted() const override { return {}; }

@@ -23,6 +23,9 @@ class PgCluster
 public:
     static PgCluster &instance()
     {
+        // Made first, so that the registry of connections outlives the
+        // cluster, whose end removes a connection of its own.
+        QSqlDatabase::connectionNames();
         static PgCluster cluster;
         return cluster;
     }
