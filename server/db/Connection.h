@@ -43,8 +43,8 @@ public:
         Desk,
         // Can change nothing, and suits reading many rows, as reports do.
         ReadOnly,
-        // Work on a whole database by a tool or a copy: filling, copying,
-        // checking, erasing.
+        // Work by a tool on a whole database, such as filling a new one or
+        // folding its journals in; the engine is set for a great many rows.
         Maintenance,
     };
 
