@@ -45,7 +45,9 @@ int main(int argc, char **argv)
                                       QStringLiteral("n"), QStringLiteral("5000"));
     const QCommandLineOption jumps(QStringLiteral("jumps"), QStringLiteral("Random pages to visit (default 50)."),
                                    QStringLiteral("n"), QStringLiteral("50"));
-    p.addOptions({guests, pdfPages, jumps});
+    const QCommandLineOption pdfFile(QStringLiteral("pdf"), QStringLiteral("Keep the exported PDF here."),
+                                     QStringLiteral("file"));
+    p.addOptions({guests, pdfPages, jumps, pdfFile});
     p.addPositionalArgument(QStringLiteral("file"),
                             QStringLiteral("A hotel database to read; generated (and then kept) when it does not exist. "
                                            "Default: a generated one in a temporary directory."));
@@ -128,12 +130,13 @@ int main(int argc, char **argv)
                 layout.page(n);
             out << "Reading and laying out " << toExport << " pages: " << clock.elapsed() << " ms\n";
         }
+        const QString pdf = p.isSet(pdfFile) ? p.value(pdfFile) : dir.filePath(QStringLiteral("guests.pdf"));
         clock.restart();
-        Report::exportPdf(layout, dir.filePath(QStringLiteral("guests.pdf")), 1, toExport);
+        Report::exportPdf(layout, pdf, 1, toExport);
         const double seconds = clock.elapsed() / 1000.0;
         out << "PDF export: " << toExport << " pages in " << seconds << " s, "
-            << qRound(toExport / std::max(seconds, 0.001)) << " pages/s, "
-            << QFileInfo(dir.filePath(QStringLiteral("guests.pdf"))).size() / 1024 << " KB\n";
+            << qRound(toExport / std::max(seconds, 0.001)) << " pages/s, " << QFileInfo(pdf).size() / 1024
+            << " KB\n";
         out << "Peak memory (RSS): " << qRound(peakMegabytes()) << " MB (" << qRound(before)
             << " MB before the report)\n";
     } catch (const DbError &e) {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -153,10 +154,8 @@ QStringList PagePainter::shownLines(const PageItem &item)
     return fittedLines(face(item.fontSize), item, units(item.place));
 }
 
-void PagePainter::paint(QPainter &painter, const Page &page)
+PagePainter::Drawing PagePainter::prepare(const Page &page)
 {
-    painter.save();
-    painter.setPen(QPen(Qt::black, UnitsPerInch / 72.0));
     // The glyphs of one font on a page go out as one run: one text object
     // in a PDF instead of one for every value.
     struct Batch
@@ -166,6 +165,7 @@ void PagePainter::paint(QPainter &painter, const Page &page)
         QList<QPointF> positions;
     };
     std::vector<Batch> batches;
+    Drawing drawing;
     const auto collect = [&](const Shaped &s, QPointF baseline) {
         for (const QGlyphRun &run : s.runs) {
             const QRawFont font = run.rawFont();
@@ -180,7 +180,7 @@ void PagePainter::paint(QPainter &painter, const Page &page)
     for (const PageItem &item : page.items) {
         const QRectF r = units(item.place);
         if (item.kind == ControlKind::Line) {
-            painter.drawLine(r.topLeft(), r.topRight());
+            drawing.lines.emplace_back(r.topLeft(), r.topRight());
             continue;
         }
         if (item.text.isEmpty())
@@ -201,9 +201,25 @@ void PagePainter::paint(QPainter &painter, const Page &page)
         run.setRawFont(b.font);
         run.setGlyphIndexes(b.glyphs);
         run.setPositions(b.positions);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        drawing.runs.push_back(std::move(run));
     }
+    return drawing;
+}
+
+void PagePainter::draw(QPainter &painter, const Drawing &drawing)
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, UnitsPerInch / 72.0));
+    for (const QLineF &l : drawing.lines)
+        painter.drawLine(l);
+    for (const QGlyphRun &run : drawing.runs)
+        painter.drawGlyphRun(QPointF(0, 0), run);
     painter.restore();
+}
+
+void PagePainter::paint(QPainter &painter, const Page &page)
+{
+    draw(painter, prepare(page));
 }
 
 void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
@@ -223,60 +239,115 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
         to = layout.pageCount();
     from = std::max(from, 1);
 
-    // Pages are read and laid out here while the ones before are drawn on
-    // a thread of their own: the rows stay with the connection that reads
-    // them, and the drawing (with the PDF's compression) waits for no read.
+    // Pages are read and laid out here, in order, as the connection that
+    // reads them wants; several threads shape their texts, each page whole
+    // on one; one thread puts them into the PDF in order, with its
+    // compression, waiting for no read and no shaping. Each waits on a
+    // signal of its own, so that a page done wakes only the one it concerns.
+    struct Slot
+    {
+        int number;
+        Page page;
+        std::optional<PagePainter::Drawing> drawing;
+        bool taken = false;
+    };
     std::mutex lock;
-    std::condition_variable changed;
-    std::deque<Page> queue;
-    bool finished = false, broken = false;
-    std::thread drawer([&] {
+    std::condition_variable toShape, toDraw, toRead;
+    std::deque<Slot> slots; // in page order, at most Ahead of them
+    size_t untaken = 0;     // slots not yet taken by a shaper
+    bool finished = false, broken = false, ended = false;
+    constexpr size_t Ahead = 64;
+    const unsigned shapers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+
+    const auto shaper = [&] {
+        PagePainter pages(layout.definition().fontFamily);
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            toShape.wait(held, [&] { return untaken > 0 || finished; });
+            if (untaken == 0) {
+                // The fonts of a thread go with it, and the PDF takes what
+                // it embeds of them only as it ends.
+                toShape.wait(held, [&] { return ended; });
+                return;
+            }
+            auto next = std::find_if(slots.begin(), slots.end(), [](const Slot &s) { return !s.taken; });
+            next->taken = true;
+            --untaken;
+            const int number = next->number;
+            Page page = std::move(next->page);
+            held.unlock();
+            PagePainter::Drawing drawing = pages.prepare(page);
+            held.lock();
+            // The slot stays until drawn, unless the drawing broke off.
+            auto mine = std::find_if(slots.begin(), slots.end(), [&](const Slot &s) { return s.number == number; });
+            if (mine != slots.end()) {
+                mine->drawing = std::move(drawing);
+                if (mine == slots.begin())
+                    toDraw.notify_one();
+            }
+        }
+    };
+    const auto drawer = [&] {
         QPainter painter;
         bool ok = painter.begin(&writer);
-        PagePainter pages(layout.definition().fontFamily);
-        for (bool first = true; ok; first = false) {
-            Page page;
+        std::vector<PagePainter::Drawing> ready;
+        for (bool first = true; ok;) {
             {
                 std::unique_lock<std::mutex> held(lock);
-                changed.wait(held, [&] { return !queue.empty() || finished; });
-                if (queue.empty())
+                toDraw.wait(held, [&] { return (!slots.empty() && slots.front().drawing) || (finished && slots.empty()); });
+                if (slots.empty())
                     break;
-                page = std::move(queue.front());
-                queue.pop_front();
+                while (!slots.empty() && slots.front().drawing) {
+                    ready.push_back(std::move(*slots.front().drawing));
+                    slots.pop_front();
+                }
             }
-            changed.notify_all();
-            ok = first || writer.newPage();
-            if (ok)
-                pages.paint(painter, page);
+            toRead.notify_one();
+            for (const PagePainter::Drawing &d : ready) {
+                ok = ok && (first || writer.newPage());
+                first = false;
+                if (ok)
+                    PagePainter::draw(painter, d);
+            }
+            ready.clear();
         }
         if (painter.isActive())
             ok = painter.end() && ok;
         const std::lock_guard<std::mutex> held(lock);
         broken = !ok;
-        finished = true;
-        changed.notify_all();
-    });
+        finished = ended = true;
+        slots.clear();
+        untaken = 0;
+        toShape.notify_all();
+        toRead.notify_all();
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(drawer);
+    for (unsigned i = 0; i < shapers; ++i)
+        threads.emplace_back(shaper);
     const auto stop = [&] {
         {
             const std::lock_guard<std::mutex> held(lock);
             finished = true;
         }
-        changed.notify_all();
-        drawer.join();
+        toShape.notify_all();
+        toDraw.notify_all();
+        for (std::thread &t : threads)
+            t.join();
     };
     try {
         Pass pass(layout.source());
-        constexpr size_t Ahead = 8;
         for (int n = from; n <= to; ++n) {
             Page page = layout.page(n);
             {
                 std::unique_lock<std::mutex> held(lock);
-                changed.wait(held, [&] { return queue.size() < Ahead || finished; });
+                toRead.wait(held, [&] { return slots.size() < Ahead || finished; });
                 if (finished)
                     break;
-                queue.push_back(std::move(page));
+                slots.push_back({n, std::move(page), std::nullopt});
+                ++untaken;
             }
-            changed.notify_all();
+            toShape.notify_one();
             if (progress && !progress(n))
                 break;
         }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QLineF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,7 +36,16 @@ public:
     PagePainter(const PagePainter &) = delete;
     PagePainter &operator=(const PagePainter &) = delete;
 
-    // As paintPage.
+    // A page made ready to draw: its rules and its glyphs, one run a font.
+    // Another painter's output on another thread may draw it.
+    struct Drawing
+    {
+        std::vector<QLineF> lines;
+        std::vector<QGlyphRun> runs;
+    };
+    Drawing prepare(const Page &page);
+    static void draw(QPainter &painter, const Drawing &drawing);
+    // As paintPage: draw(prepare(page)).
     void paint(QPainter &painter, const Page &page);
     // The lines an item shows as drawn: a value longer than its box is cut
     // at the box's edge and ends in "…".
