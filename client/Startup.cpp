@@ -5,8 +5,11 @@
 #include "Toolkit.h"
 #include "frmMain.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -29,18 +32,44 @@ bool hotelHasNoRooms()
     return false;
 }
 
+// The thread making the day's backup, while there is one.
+std::unique_ptr<QThread> &backupThread()
+{
+    static std::unique_ptr<QThread> thread;
+    return thread;
+}
+
+void tell(const QString &why)
+{
+    Toolkit::msgBox(u"Today's backup of the hotel database could not be made:\n\n%1\n\n"
+                    "You can go on working; the program tries again when it next starts."_s
+                        .arg(why),
+                    Toolkit::OkOnly | Toolkit::Exclamation);
+}
+
 void backUp(const Backups::Clock &clock)
 {
-    if (!Backups::isFile(Module1::databaseLocation()))
+    const QString location = Module1::databaseLocation();
+    if (!Backups::isFile(location) || (backupThread() && !backupThread()->isFinished()))
         return;
-    try {
-        Backups(Module1::databaseLocation(), clock).daily();
-    } catch (const DbError &e) {
-        Toolkit::msgBox(u"Today's backup of the hotel database could not be made:\n\n%1\n\n"
-                        "You can go on working; the program tries again when it next starts."_s
-                            .arg(e.message()),
-                        Toolkit::OkOnly | Toolkit::Exclamation);
-    }
+    finish();
+    // The copy reads the whole file; on the screens' thread it would keep
+    // the menu from answering until it was done.
+    backupThread().reset(QThread::create([location, clock] {
+        // Told on the screens' thread, when it is next idle.
+        const auto told = [](const QString &why) {
+            QMetaObject::invokeMethod(qApp, [why] { tell(why); }, Qt::QueuedConnection);
+        };
+        try {
+            Backups(location, clock).daily();
+        } catch (const DbError &e) {
+            told(e.message());
+        } catch (const std::exception &e) {
+            told(QString::fromLocal8Bit(e.what()));
+        }
+    }));
+    backupThread()->setObjectName(u"daily backup"_s);
+    backupThread()->start(QThread::LowPriority);
 }
 
 } // namespace
@@ -52,6 +81,19 @@ void begin(const Backups::Clock &clock)
         menu.showFirstStartHint();
     menu.show();
     QTimer::singleShot(0, &menu, [clock] { backUp(clock); });
+}
+
+bool backingUp()
+{
+    return backupThread() && !backupThread()->isFinished();
+}
+
+void finish()
+{
+    if (!backupThread())
+        return;
+    backupThread()->wait();
+    backupThread().reset();
 }
 
 } // namespace Startup

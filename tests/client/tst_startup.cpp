@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSettings>
+#include <QThread>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -25,14 +28,18 @@ private Q_SLOTS:
     void hintForAHotelWithNoRoomType();
     void backupOnTheFirstStartOfADay();
     void failedBackupIsToldOnceAndWorkGoesOn();
+    void clerkWorksWhileTheBackupIsMade();
     void serverHotelGetsNoFileHintNorFileBackup();
     void windowsShowTheDesktopEntrysNameAndIcon();
 
 private:
-    // As the program starts; the backup runs once the menu is up.
+    // As the program starts; the backup runs once the menu is up, and is
+    // waited for here, with what it has to tell.
     frmMain *start(const QDateTime &now)
     {
         Startup::begin([now] { return now; });
+        QCoreApplication::processEvents();
+        Startup::finish();
         QCoreApplication::processEvents();
         return &Screen<frmMain>::get();
     }
@@ -118,6 +125,35 @@ void tst_startup::failedBackupIsToldOnceAndWorkGoesOn()
     click(ctl<QPushButton>(g, "cmdAdd"));
     QCOMPARE(f->count(u"Customers"_s), 2);
     QCOMPARE(f->dialogs->messages().filter(u"backup"_s).size(), 1);
+}
+
+// The copy is made off the screens' thread: held up there, it keeps no
+// screen from answering and no desk action from being stored.
+void tst_startup::clerkWorksWhileTheBackupIsMade()
+{
+    f->addCustomer(u"Ada"_s, u"Byron"_s);
+    Module1::releaseServer();
+    QSemaphore go;
+    std::atomic<bool> onScreensThread = true;
+    Startup::begin([&] {
+        onScreensThread = QThread::currentThread() == qApp->thread();
+        go.tryAcquire(1, 10000);
+        return QDateTime::currentDateTime();
+    });
+    QCoreApplication::processEvents();
+    QVERIFY(Startup::backingUp());
+
+    frmGuest *g = openGuest();
+    ctl<QLineEdit>(g, "txtLName")->setText(u"Smith"_s);
+    click(ctl<QPushButton>(g, "cmdAdd"));
+    QCOMPARE(f->count(u"Customers"_s), 2);
+    QVERIFY(Startup::backingUp());
+
+    go.release(8); // the clock is read more than once
+    Startup::finish();
+    QVERIFY(!onScreensThread);
+    QCOMPARE(Backups(f->path()).copies().size(), 1);
+    QVERIFY(f->dialogs->messages().filter(u"backup"_s).isEmpty());
 }
 
 void tst_startup::serverHotelGetsNoFileHintNorFileBackup()
