@@ -47,9 +47,13 @@ int main(int argc, char **argv)
                                    QStringLiteral("n"), QStringLiteral("50"));
     const QCommandLineOption pdfFile(QStringLiteral("pdf"), QStringLiteral("Keep the exported PDF here."),
                                      QStringLiteral("file"));
-    p.addOptions({guests, pdfPages, jumps, pdfFile});
+    const QCommandLineOption cardKey(QStringLiteral("card-key"),
+                                     QStringLiteral("The hotel's card key (default: FILE.cardkey beside a file)."),
+                                     QStringLiteral("file"));
+    p.addOptions({guests, pdfPages, jumps, pdfFile, cardKey});
     p.addPositionalArgument(QStringLiteral("file"),
-                            QStringLiteral("A hotel database to read; generated (and then kept) when it does not exist. "
+                            QStringLiteral("A hotel database to read, a file or a PostgreSQL URI; a file is generated "
+                                           "(and then kept) when it does not exist. "
                                            "Default: a generated one in a temporary directory."));
     p.process(app);
     QTextStream out(stdout);
@@ -57,7 +61,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = p.positionalArguments().value(0, dir.filePath(QStringLiteral("hotel.db")));
     try {
-        if (!QFileInfo::exists(file)) {
+        const bool server = file.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive);
+        if (!server && !QFileInfo::exists(file)) {
             // Four stays a customer on average, so that nearly every customer
             // is a guest of the report.
             GeneratorOptions o;
@@ -73,12 +78,12 @@ int main(int argc, char **argv)
         }
         Report::DataEnvironment::setLocation(file);
         // A card key of the file's own, never the user's.
-        cServ server(file, file + QStringLiteral(".cardkey"));
+        cServ desk(file, p.isSet(cardKey) ? p.value(cardKey) : file + QStringLiteral(".cardkey"));
         const double before = peakMegabytes();
 
         QElapsedTimer clock;
         clock.start();
-        QMetaObject::invokeMethod(server.GuestsReport(), "Show");
+        QMetaObject::invokeMethod(desk.GuestsReport(), "Show");
         QCoreApplication::processEvents();
         const qint64 first = clock.elapsed();
         Report::Preview *preview = Report::guests().preview();
