@@ -1,6 +1,7 @@
 #include "Currency.h"
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "Schema.h"
 #include "SqlPeek.h"
 
 #include <QDir>
@@ -118,6 +119,47 @@ private Q_SLOTS:
         QCOMPARE(peek.value(u"SELECT COUNT(*) FROM Rentals WHERE stayLength = 3"_s).toInt(), 3);
         QCOMPARE(peek.value(u"SELECT COUNT(*) FROM Rentals WHERE stayBegin IS NULL"_s).toInt(), 1);
         QCOMPARE(peek.value(u"SELECT Stays FROM Customers WHERE CustNum = 1"_s).toInt(), 1);
+    }
+
+    // A hotel of schema 4, as desks kept it on a server then: names folded
+    // the locale's way, functions without a search path of their own, no
+    // count of stays. Opened, it is brought up to date in place, with no
+    // file copy (a server has none), and then acts as a new one does.
+    void olderHotelUpgradesInPlace()
+    {
+        HotelFixture f(u"C.UTF-8"_s);
+        fill(*f.open());
+        {
+            SqlPeek old(f.location());
+            for (const char *sql : {"DROP TRIGGER Reservations_count ON Reservations",
+                                    "DROP TRIGGER Customers_count ON Customers", "DROP FUNCTION reservations_count()",
+                                    "DROP FUNCTION customers_count()", "DROP VIEW qryGuests", "DROP VIEW qryGuestsTotals",
+                                    "ALTER TABLE Customers DROP COLUMN Stays", "DROP INDEX Customers_LastName",
+                                    "CREATE INDEX Customers_LastName ON Customers ((lower(LastName)))",
+                                    "ALTER FUNCTION rentals_stay() RESET search_path",
+                                    "CREATE VIEW qryGuests AS SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, "
+                                    "c.Province, c.BusPhone, (SELECT COUNT(*) FROM Reservations r WHERE r.custID = "
+                                    "c.CustNum) AS NumberOfReservations, c.CustNum AS CustNum FROM Customers c",
+                                    "UPDATE SchemaVersion SET version = 4"})
+                old.exec(QLatin1String(sql));
+        }
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        {
+            auto s = f.open();
+            QVERIFY(s->findGuest(u"LastName = 'GUEST 2'"_s, false));
+        }
+        QDir::setCurrent(cwd);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        SqlPeek peek(f.location());
+        QCOMPARE(peek.value(u"SELECT version FROM SchemaVersion"_s).toInt(), Schema::Version);
+        QVERIFY(peek.value(u"SELECT indexdef FROM pg_indexes WHERE indexname = 'customers_lastname'"_s)
+                    .toString().contains(u"COLLATE \"C\""_s));
+        QCOMPARE(peek.value(u"SELECT COUNT(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace "
+                            "AND NOT ('search_path=public, pg_temp' = ANY (coalesce(proconfig, '{}')))"_s)
+                     .toInt(),
+                 0);
+        QCOMPARE(peek.value(u"SELECT SUM(Stays) FROM Customers"_s).toInt(), 4);
     }
 
     void restoredEachWay_data()
