@@ -144,9 +144,14 @@ QStringList guestStatements(const Dialect &d)
     // index entries alone.
     return QStringList{QStringLiteral("ALTER TABLE Customers ADD COLUMN Stays INTEGER NOT NULL DEFAULT 0")}
            << stayCountTriggers(d)
-           << QStringLiteral("CREATE INDEX Customers_Guests ON Customers (%1, %2, CustNum, Stays) WHERE Stays > 0")
+           << QStringLiteral("CREATE INDEX Customers_Guests ON Customers (%1, %2, CustNum%3) WHERE Stays > 0")
                   .arg(d.nullsFirst(d.textKey(QStringLiteral("LastName"))),
-                       d.nullsFirst(d.textKey(QStringLiteral("FirstName"))));
+                       d.nullsFirst(d.textKey(QStringLiteral("FirstName"))),
+                       // The server engine answers from an index alone only
+                       // when it holds the columns, not only expressions of them.
+                       d.engine() == Dialect::Engine::Postgres
+                           ? QStringLiteral(") INCLUDE (LastName, FirstName, Stays")
+                           : QStringLiteral(", Stays"));
 }
 
 QString guestAtPosition(const Dialect &d)
