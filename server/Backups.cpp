@@ -71,6 +71,10 @@ PrivateFile::Claim vacuumInto(Connection &db, const QString &source, const QStri
     if (QFileInfo::exists(target))
         throw failed(QStringLiteral("it already exists"));
     const QString partial = target + QStringLiteral(".partial");
+    // One of the same name that a copy killed midway left.
+    PrivateFile::sweep(QFileInfo(partial).absolutePath(),
+                       QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QFileInfo(partial).fileName())
+                                          + QLatin1Char('$')));
     PrivateFile::Claim claim;
     try {
         // Private from its first byte; the engine accepts an empty target.
@@ -175,6 +179,8 @@ QString Backups::newName(const QString &reason) const
 
 QString Backups::make()
 {
+    // First, so that backups killed one after another never pile up.
+    sweepPartials();
     const QString target = newName(QString());
     copy(m_database, target);
     rotate();
@@ -192,7 +198,7 @@ QString Backups::daily()
     return make();
 }
 
-void Backups::rotate()
+void Backups::sweepPartials() const
 {
     // Copies whose making was cut short, unless one is being made now.
     const QFileInfo info(m_database);
@@ -202,6 +208,11 @@ void Backups::rotate()
                                               QRegularExpression::escape(info.suffix().isEmpty()
                                                                              ? QString()
                                                                              : QLatin1Char('.') + info.suffix()))));
+}
+
+void Backups::rotate()
+{
+    sweepPartials();
     std::vector<Copy> rotated;
     for (const Copy &c : listCopies(m_database, folder()))
         if (c.reason.isEmpty())

@@ -90,6 +90,7 @@ public:
 
 private:
     static Report read(const QString &file, bool integrity);
+    void sweepPartials() const;
     QString newName(const QString &reason) const;
 
     QString m_database;

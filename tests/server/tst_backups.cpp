@@ -242,9 +242,13 @@ private Q_SLOTS:
     {
         HotelFixture f;
         f.open();
-        Backups b(f.path());
+        QDateTime now = at(u"2026-12-10 08:00"_s);
+        Backups b(f.path(), [&now] { return now; });
         b.make();
         const QDir folder(b.folder());
+        // Killed a minute later, making the copy the next backup names alike.
+        leaveBehind(folder.filePath(u"hotel-2026-12-10-080100.db.partial"_s));
+        now = at(u"2026-12-10 08:01"_s);
         const QString killedCopy = folder.filePath(u"hotel-2026-12-01-080000.db.partial"_s);
         leaveBehind(killedCopy);
         leaveBehind(killedCopy + u"-journal"_s);
