@@ -110,12 +110,13 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
         // neither.
         if (unquoted)
             refuse(readable, QStringLiteral("%1 is a number; write it without quotes").arg(column.name));
-        if (n.capturedLength(1) && n.captured(1).mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        const QString fraction = n.captured(1).mid(1);
+        if (std::any_of(fraction.begin(), fraction.end(), [](QChar d) { return d != QLatin1Char('0'); }))
             refuse(text, QStringLiteral("%1 is a whole number, and %2 is not one").arg(column.name, literal));
         bool ok = false;
         c.m_value = literal.left(literal.size() - n.capturedLength(1)).toLongLong(&ok);
         if (!ok)
-            refuse(text, QStringLiteral("the number is out of range"));
+            refuse(text, QStringLiteral("%1 is too large a number for %2").arg(literal, column.name));
         return c;
     }
 

@@ -177,6 +177,8 @@ private Q_SLOTS:
         QTest::newRow("number column, fraction") << "CustNum = 1.5" << "CustNum is a whole number, and 1.5 is not one";
         QTest::newRow("number column, quoted") << "CustNum = '2'" << "CustNum is a number; write it without quotes";
         QTest::newRow("number column, empty text") << "CustNum = ''" << "CustNum is a number; write it without quotes";
+        QTest::newRow("number column, past any number") << "CustNum = 99999999999999999999"
+                                                         << "too large a number for CustNum";
         QTest::newRow("like, longer than any name")
             << QStringLiteral("LastName like '%1'").arg(QString(100000, u'*'))
             << "a last name holds at most 50 characters, and this text has 99999";
