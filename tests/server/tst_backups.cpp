@@ -56,14 +56,23 @@ private:
         return SqlPeek(path).value(u"SELECT COUNT(*) FROM Customers"_s).toInt();
     }
     // A hotel of three customers and a copy of it holding the first two.
+    // The third was added by a desk killed afterwards, so it is still in
+    // the log beside the file, not in the file itself.
     static QString threeCustomersAndACopyOfTwo(const HotelFixture &f)
     {
         const QString copy = QDir(f.dirPath()).filePath(u"two.db"_s);
-        auto s = f.open();
-        s->newGuest();
-        s->newGuest();
-        Backups::copy(f.path(), copy);
-        s->newGuest();
+        {
+            auto s = f.open();
+            s->newGuest();
+            s->newGuest();
+            Backups::copy(f.path(), copy);
+        }
+        const pid_t desk = ::fork();
+        if (desk == 0) {
+            f.open().release()->newGuest();
+            ::_exit(0);
+        }
+        ::waitpid(desk, nullptr, 0);
         return copy;
     }
     static QStringList names(const QStringList &paths)
@@ -207,6 +216,7 @@ private Q_SLOTS:
         QFETCH(int, customers);
         HotelFixture f;
         const QString copy = threeCustomersAndACopyOfTwo(f);
+        QVERIFY(QFileInfo(f.path() + u"-wal"_s).size() > 0);
         // Killed there: nothing of this process runs on.
         const pid_t child = ::fork();
         if (child == 0) {
