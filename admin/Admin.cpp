@@ -3,6 +3,7 @@
 #include "AuditTrail.h"
 #include "Backups.h"
 #include "DbError.h"
+#include "PlainWords.h"
 #include "SampleHotel.h"
 #include "Settings.h"
 #include "cServ.h"
@@ -59,14 +60,39 @@ struct Context
 
 int fail(Context &c, const QString &message)
 {
-    c.err << "ostrel-admin: " << message << Qt::endl;
+    c.err << "ostrel-admin: " << PlainWords::failure(message, c.database) << Qt::endl;
     return Failure;
 }
 
 int usage(Context &c, const QString &message)
 {
-    c.err << "ostrel-admin: " << message << "\nTry 'ostrel-admin --help'." << Qt::endl;
+    c.err << "ostrel-admin: " << PlainWords::sentence(message) << "\nTry 'ostrel-admin --help'." << Qt::endl;
     return Usage;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A file the command is given that is no file, said before the engine says
+// it in its own words; empty when it may be used.
+QString notAFile(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return u"%1 is a folder, not a hotel database file"_s.arg(shown(path));
+    return {};
+}
+
+// The same for a copy still to be written at `path`.
+QString cannotWrite(const QString &path)
+{
+    if (const QString folder = notAFile(path); !folder.isEmpty())
+        return folder;
+    const QDir in = QFileInfo(path).absoluteDir();
+    if (!in.exists())
+        return u"Cannot write a copy to %1: the folder %2 does not exist"_s.arg(shown(path), shown(in.path()));
+    return {};
 }
 
 int backup(Context &c, const QStringList &args)
@@ -74,6 +100,8 @@ int backup(Context &c, const QStringList &args)
     if (args.isEmpty()) {
         c.out << QDir::toNativeSeparators(Backups(c.database).make()) << Qt::endl;
     } else {
+        if (const QString refused = cannotWrite(args.front()); !refused.isEmpty())
+            return fail(c, refused);
         Backups::copy(c.database, args.front());
         c.out << QDir::toNativeSeparators(args.front()) << Qt::endl;
     }
@@ -83,6 +111,8 @@ int backup(Context &c, const QStringList &args)
 int restore(Context &c, const QStringList &args)
 {
     const QString from = args.front();
+    if (const QString refused = notAFile(from); !refused.isEmpty())
+        return fail(c, refused);
     // The restore goes into the trail, which carries on that of the
     // database it replaces.
     const QString kept = Backups(c.database).restore(from, [&](const QString &copy) {
@@ -98,10 +128,13 @@ int restore(Context &c, const QStringList &args)
 int check(Context &c, const QStringList &)
 {
     const Backups::Report r = Backups::check(c.database);
+    // The engine's list of damaged pages says nothing to a manager; how
+    // much it found, and what to do, does.
     if (!r.problems.isEmpty())
-        return fail(c, u"%1 is damaged:\n  %2"_s.arg(c.database, r.problems.join(u"\n  "_s)));
+        return fail(c, u"%1 is damaged: the database's own check found faults in it. Restore the newest sound "
+                       "backup with 'ostrel-admin restore FILE'"_s.arg(shown(c.database)));
     if (r.schemaVersion < 1)
-        return fail(c, u"%1 is not a hotel database"_s.arg(c.database));
+        return fail(c, u"%1 is not a hotel database"_s.arg(shown(c.database)));
     c.out << "Database: " << QDir::toNativeSeparators(c.database) << '\n'
           << "Integrity: ok\n"
           << "Schema version: " << r.schemaVersion << '\n';
@@ -194,10 +227,14 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     c.chosen = parser.isSet(database);
     c.database = c.chosen ? parser.value(database) : Settings::databaseLocation();
     c.cardKey = parser.isSet(cardKey) ? parser.value(cardKey) : Settings::cardKeyLocation();
+    if (const QString refused = notAFile(c.database); !refused.isEmpty())
+        return fail(c, refused);
     try {
         return command->run(c, rest);
     } catch (const DbError &e) {
         return fail(c, e.message());
+    } catch (const std::exception &e) {
+        return fail(c, QString::fromUtf8(e.what()));
     }
 }
 

@@ -188,7 +188,7 @@ private Q_SLOTS:
         const QString damaged = damagedCopy(f);
         const Ran bad = admin({u"-d"_s, damaged, u"check"_s});
         QCOMPARE(bad.code, Admin::Failure);
-        QVERIFY2(bad.err.startsWith(u"ostrel-admin: %1 is damaged:\n"_s.arg(damaged)), qPrintable(bad.err));
+        QVERIFY2(bad.err.startsWith(u"ostrel-admin: %1 is damaged"_s.arg(damaged)), qPrintable(bad.err));
         QVERIFY(bad.out.isEmpty());
     }
 
@@ -320,6 +320,74 @@ private Q_SLOTS:
 
     // The tool as a shell runs it: its exit codes, and messages on standard
     // error only.
+    void failuresAreSentencesNamingTheFile_data()
+    {
+        QTest::addColumn<QString>("database"); // a sample hotel, unless named here
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("check a text file") << u"text.db"_s << QStringList{u"check"_s} << u"text.db"_s
+                                           << u"not a database file"_s;
+        QTest::newRow("sample into a text file") << u"text.db"_s << QStringList{u"sample"_s} << u"text.db"_s
+                                                 << u"not a database file"_s;
+        QTest::newRow("verify a text file") << u"text.db"_s << QStringList{u"audit"_s, u"verify"_s} << u"text.db"_s
+                                            << u"not a hotel database"_s;
+        QTest::newRow("check a damaged hotel") << u"damaged.db"_s << QStringList{u"check"_s} << u"damaged.db"_s
+                                               << u"damaged"_s;
+        QTest::newRow("check a cut-off hotel") << u"cut.db"_s << QStringList{u"check"_s} << u"cut.db"_s
+                                               << u"damaged"_s;
+        QTest::newRow("verify a cut-off hotel") << u"cut.db"_s << QStringList{u"audit"_s, u"verify"_s} << u"cut.db"_s
+                                                << u"damaged"_s;
+        QTest::newRow("restore from a text file") << QString() << QStringList{u"restore"_s, u"text.db"_s}
+                                                  << u"text.db"_s << u"not a database file"_s;
+        QTest::newRow("restore from a folder") << QString() << QStringList{u"restore"_s, u"folder"_s}
+                                               << u"folder"_s << u"is a folder"_s;
+        QTest::newRow("a folder as the database") << u"folder"_s << QStringList{u"check"_s} << u"folder"_s
+                                                  << u"is a folder"_s;
+        QTest::newRow("backup into a missing folder") << QString() << QStringList{u"backup"_s, u"gone/copy.db"_s}
+                                                      << u"gone"_s << u"does not exist"_s;
+        QTest::newRow("backup onto a file") << QString() << QStringList{u"backup"_s, u"text.db"_s} << u"text.db"_s
+                                            << u"already exists"_s;
+    }
+
+    // Every failure is told in a sentence that names its file and says what
+    // is wrong in plain words, never in the database engine's.
+    void failuresAreSentencesNamingTheFile()
+    {
+        QFETCH(QString, database);
+        QFETCH(QStringList, command);
+        QFETCH(QString, named);
+        QFETCH(QString, said);
+        HotelFixture f;
+        sampleHotel(f);
+        const QDir dir(f.dirPath());
+        QFile text(dir.filePath(u"text.db"_s));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Guest list, typed in a hurry\n") > 0);
+        text.close();
+        QVERIFY(dir.mkpath(u"folder"_s));
+        damagedCopy(f);
+        QFile whole(f.path()), cut(dir.filePath(u"cut.db"_s));
+        QVERIFY(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 2));
+        cut.close();
+
+        const QString path = database.isEmpty() ? f.path() : dir.filePath(database);
+        QStringList arguments{u"--database"_s, path};
+        for (const QString &a : command)
+            arguments << (a.contains(u'.') || a == u"folder"_s ? dir.filePath(a) : a);
+        const Ran r = admin(arguments);
+        QCOMPARE(r.code, Admin::Failure);
+        QVERIFY(r.out.isEmpty());
+        const QString message = r.err.trimmed();
+        QVERIFY2(message.startsWith(u"ostrel-admin: "_s) && message.endsWith(u'.'), qPrintable(message));
+        QVERIFY2(!message.contains(u'\n'), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(dir.filePath(named))), qPrintable(message));
+        QVERIFY2(message.contains(said), qPrintable(message));
+        for (const QString &engine : {u"Unable to"_s, u"malformed"_s, u"***"_s, u"btree"_s, u"error code"_s,
+                                      u"file is not a database"_s, u".partial"_s, u"No such file"_s})
+            QVERIFY2(!message.contains(engine, Qt::CaseInsensitive), qPrintable(message));
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -353,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), code);
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        QVERIFY2((code == 0 ? out : err).contains(said), qPrintable(out + err));
+        QVERIFY2((code == 0 ? out : err).contains(said, Qt::CaseInsensitive), qPrintable(out + err));
         QVERIFY2((code == 0 ? err : out).isEmpty(), qPrintable(out + err));
     }
 };
