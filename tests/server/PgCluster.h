@@ -128,7 +128,9 @@ private:
         QStringList args = m_asUser;
         args << m_pgCtl << QStringLiteral("-D") << m_dir.filePath(QStringLiteral("data"))
              << QStringLiteral("-m") << QStringLiteral("immediate") << QStringLiteral("stop");
-        std::system(QFile::encodeName(args.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null")).constData());
+        // Said, not thrown: a destructor has no one to throw to.
+        if (std::system(QFile::encodeName(args.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null")).constData()) != 0)
+            qWarning("the throwaway PostgreSQL server did not stop cleanly");
     }
 
     static QString binDirectory()
