@@ -3,6 +3,7 @@
 #include "DeskResult.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +22,20 @@ QString Dialogs::inputOfAtMost(const QString &prompt, const QString &title, cons
                                int maxLength)
 {
     return input(prompt, title, defaultText).left(maxLength);
+}
+
+int Dialogs::choose(const QString &text, const QString &title, const QStringList &choices)
+{
+    switch (message(text, YesNoCancel | Question, title)) {
+    case Yes: return 0;
+    case No: return choices.size() > 1 ? 1 : -1;
+    default: return -1;
+    }
+}
+
+QString Dialogs::saveFile(const QString &title, const QString &suggested, const QString &)
+{
+    return input(title, title, suggested);
 }
 
 namespace {
@@ -108,6 +123,24 @@ QString QtDialogs::inputOfAtMost(const QString &prompt, const QString &title, co
     if (auto *line = box.findChild<QLineEdit *>(); line && maxLength > 0)
         line->setMaxLength(maxLength);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+int QtDialogs::choose(const QString &text, const QString &title, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (const QString &c : choices)
+        buttons << box.addButton(c, QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+QString QtDialogs::saveFile(const QString &title, const QString &suggested, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
 }
 
 Dialogs &dialogs()

@@ -47,6 +47,12 @@ public:
     // while the clerk types. By default the answer is cut to that length.
     virtual QString inputOfAtMost(const QString &prompt, const QString &title,
                                   const QString &defaultText, int maxLength);
+    // One of `choices` (buttons, the first the default) as its index, or -1
+    // for none (Esc). Unless overridden, asked as a Yes/No/Cancel message.
+    virtual int choose(const QString &text, const QString &title, const QStringList &choices);
+    // A file to write, offering `suggested`; empty when none was chosen.
+    // Unless overridden, asked as an input box.
+    virtual QString saveFile(const QString &title, const QString &suggested, const QString &filter);
 };
 
 // Real modal Qt dialogs over the active window.
@@ -58,6 +64,8 @@ public:
                   const QString &defaultText) override;
     QString inputOfAtMost(const QString &prompt, const QString &title,
                           const QString &defaultText, int maxLength) override;
+    int choose(const QString &text, const QString &title, const QStringList &choices) override;
+    QString saveFile(const QString &title, const QString &suggested, const QString &filter) override;
 };
 
 Dialogs &dialogs();

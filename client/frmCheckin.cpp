@@ -199,7 +199,7 @@ void frmCheckin::assignRooms()
 
 void frmCheckin::cmdSubmit_Click()
 {
-    const Desk::Result done = Desk::checkIn(Module1::server(), m_reservation);
+    const Desk::Result done = Desk::checkIn(Module1::server(), m_reservation, Combo2->currentText());
     if (!done.ok()) {
         Toolkit::msgBox(done.problem, Toolkit::Exclamation, windowTitle());
         return;

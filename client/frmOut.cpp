@@ -2,6 +2,7 @@
 
 #include "Bill.h"
 #include "Module1.h"
+#include "ReceiptPrompt.h"
 #include "Payment.h"
 #include "TwipLayout.h"
 #include "Toolkit.h"
@@ -78,6 +79,8 @@ frmOut::frmOut(QWidget *parent)
     Label4->setObjectName(u"Label4"_s);
     cmdPaid = makeButton(u"cmdPaid"_s, u"&Paid"_s);
     cmdPaid->setEnabled(false);
+    cmdReceipt = makeButton(u"cmdReceipt"_s, u"Rece&ipt"_s);
+    cmdReceipt->setAccessibleDescription(u"Print again the receipt of the paid stay whose reservation number is given"_s);
     cmdReturn = makeButton(u"cmdReturn"_s, u"Re&turn"_s);
 
     placeControls();
@@ -91,6 +94,7 @@ frmOut::frmOut(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &frmOut::Command2_Click);
     connect(cmdPaid, &QPushButton::clicked, this, &frmOut::cmdPaid_Click);
     connect(cmdReturn, &QPushButton::clicked, this, &frmOut::cmdReturn_Click);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmOut::cmdReceipt_Click);
 
     txtDate->setText(Toolkit::dateText(QDate::currentDate()));
 }
@@ -108,6 +112,7 @@ void frmOut::placeControls()
     place->add(Command2, QRect(3000, 720, 1095, 375));
     place->add(fg1, QRect(120, 1200, 3855, 1815));
     place->add(cmdPaid, QRect(4080, 1920, 975, 495));
+    place->add(cmdReceipt, QRect(5520, 1920, 975, 495));
     place->add(cmdReturn, QRect(5520, 3000, 975, 495));
     place->add(Label4, QRect(120, 3240, 735, 255));
     place->add(lblTotal, QRect(960, 3240, 1815, 255));
@@ -150,14 +155,20 @@ void frmOut::Command1_Click()
     showBill(reservation, *departure);
 }
 
-void frmOut::Command2_Click()
+std::optional<qint32> frmOut::typedReservation()
 {
     const auto number = Toolkit::wholeInt32(txtResNum->text());
-    if (!number) {
+    if (!number)
         Toolkit::msgBox(u"The Reservation Number must be a whole number, at most 2147483647."_s,
                         Toolkit::Exclamation, checkOutError);
+    return number;
+}
+
+void frmOut::Command2_Click()
+{
+    const auto number = typedReservation();
+    if (!number)
         return;
-    }
     const auto departure = typedDeparture();
     if (!departure)
         return;
@@ -195,6 +206,7 @@ void frmOut::showBill(qint32 reservation, const QDate &departure)
     }
     lblTotal->setText(Toolkit::currencyText(bill.total));
     m_billRes = reservation;
+    m_billDeparture = departure;
     cmdPaid->setEnabled(true);
 }
 
@@ -204,13 +216,20 @@ void frmOut::cmdPaid_Click()
                         Toolkit::YesNo | Toolkit::Question, u"Pay check"_s)
         != Toolkit::Yes)
         return;
-    const Desk::Result paid = Desk::pay(Module1::server(), m_billRes);
+    const Desk::Result paid = Desk::pay(Module1::server(), m_billRes, m_billDeparture, QDate::currentDate());
     if (!paid.ok()) {
         Toolkit::msgBox(paid.problem, Toolkit::Exclamation, checkOutError);
         return;
     }
+    offerReceipt(m_billRes, checkOutError);
     Screen<frmOut>::unload();
     Screen<frmMain>::get().show();
+}
+
+void frmOut::cmdReceipt_Click()
+{
+    if (const auto number = typedReservation())
+        offerReceipt(*number, checkOutError);
 }
 
 void frmOut::cmdReturn_Click()

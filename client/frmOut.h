@@ -27,8 +27,10 @@ private:
     void Command2_Click();
     void cmdPaid_Click();
     void cmdReturn_Click();
+    void cmdReceipt_Click();
     void showBill(qint32 reservation, const QDate &departure);
     std::optional<QDate> typedDeparture();
+    std::optional<qint32> typedReservation();
     void placeControls();
 
     QLabel *Label1;
@@ -44,8 +46,10 @@ private:
     QLineEdit *lblTotal;
     QPushButton *cmdPaid;
     QPushButton *cmdReturn;
+    QPushButton *cmdReceipt;
 
     // The reservation whose bill is shown: Paid marks this one, whatever a
     // later look-up left current on the server. 0 when none may be paid.
     qint32 m_billRes = 0;
+    QDate m_billDeparture; // the date its nights were counted to
 };

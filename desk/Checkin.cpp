@@ -173,7 +173,7 @@ Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, 
     return result;
 }
 
-Result checkIn(cServ &server, qint32 reservation)
+Result checkIn(cServ &server, qint32 reservation, const QString &payMethod)
 {
     Result result;
     // The exchanges move the current reservation; check in this guest's, as
@@ -185,8 +185,13 @@ Result checkIn(cServ &server, qint32 reservation)
     }
     const qint16 was = server.resStatus();
     server.resStatus(1);
-    action.note({u"Check in"_s, reservation, server.resGuest(), server.resRooms(),
-                 u"Status %1 -> 1, checked in"_s.arg(was)});
+    QString summary = u"Status %1 -> 1, checked in"_s.arg(was);
+    if (!payMethod.isEmpty()) {
+        const QString before = server.resPayMethod();
+        server.resPayMethod(payMethod);
+        summary += u"; method of payment '%1' -> '%2'"_s.arg(before, payMethod);
+    }
+    action.note({u"Check in"_s, reservation, server.resGuest(), server.resRooms(), summary});
     action.commit();
     return result;
 }

@@ -34,8 +34,9 @@ struct Assignment : Result
 // Leaves the reservation current.
 Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure);
 
-// Marks reservation `reservation` checked in (status 1); refused when it is
-// gone. Leaves it current.
-Result checkIn(cServ &server, qint32 reservation);
+// Marks reservation `reservation` checked in (status 1), recording the method
+// of payment chosen (none when empty); refused when it is gone. Leaves it
+// current.
+Result checkIn(cServ &server, qint32 reservation, const QString &payMethod = QString());
 
 } // namespace Desk

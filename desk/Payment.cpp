@@ -4,11 +4,13 @@
 #include "DeskAction.h"
 #include "cServ.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Desk {
 
-Result pay(cServ &server, qint32 reservation)
+Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDate &paidOn)
 {
     Result result;
     // One action: the reservation as it stands now is the one marked paid.
@@ -18,8 +20,11 @@ Result pay(cServ &server, qint32 reservation)
         return result;
     }
     const qint16 was = server.resStatus();
+    const qint16 nights = qint16(std::clamp<qint64>(server.resDate().daysTo(departure), 1, 32767));
     server.resStatus(2);
-    action.note({u"Paid"_s, reservation, server.resGuest(), server.resRooms(), u"Status %1 -> 2, paid"_s.arg(was)});
+    server.resSettle(paidOn, nights);
+    action.note({u"Paid"_s, reservation, server.resGuest(), server.resRooms(),
+                 u"Status %1 -> 2, paid on %2 for %3 nights"_s.arg(was).arg(dateText(paidOn)).arg(nights)});
     action.commit();
     return result;
 }

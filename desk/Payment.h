@@ -6,7 +6,9 @@ class cServ;
 
 namespace Desk {
 
-// Marks reservation `reservation` paid (status 2); refused when it is gone.
-Result pay(cServ &server, qint32 reservation);
+// Marks reservation `reservation` paid (status 2) on `paidOn`, with the
+// nights its bill counted for a departure on `departure` (at least one) and
+// each room's nightly price now, for its receipt; refused when it is gone.
+Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDate &paidOn);
 
 } // namespace Desk

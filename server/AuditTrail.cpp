@@ -90,25 +90,23 @@ AuditRow rowFrom(const QVariantList &v)
     return r;
 }
 
-// A null text would be stored as no value.
-QString nonNull(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 void insert(Connection &db, const AuditRow &r, const QString &hash)
 {
-    db.exec(QStringLiteral("INSERT INTO AuditTrail (%1, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(Columns),
-            {r.seq, atText(r.at), nonNull(r.desk), nonNull(r.action), nullableNumber(r.reservation),
-             nullableNumber(r.customer), nonNull(roomsText(r.rooms)), nonNull(r.summary), nonNull(hash)});
+    const Dialect &d = db.dialect();
+    const QString t = d.placeholder(ColType::Text);
+    db.exec(QStringLiteral("INSERT INTO AuditTrail (%1, Hash) VALUES (?, %2, %2, %2, ?, ?, %2, %2, %2)").arg(Columns, t),
+            {r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
+             nullableNumber(r.reservation), nullableNumber(r.customer), d.encodeText(roomsText(r.rooms)),
+             d.encodeText(r.summary), d.encodeText(hash)});
 }
 
 void setHead(Connection &db, qint64 seq, const QString &hash, const QString &seal)
 {
-    db.exec(QStringLiteral("INSERT INTO AuditHead (id, Seq, Hash, Seal) VALUES (1, ?, ?, ?) "
+    const Dialect &d = db.dialect();
+    db.exec(QStringLiteral("INSERT INTO AuditHead (id, Seq, Hash, Seal) VALUES (1, ?, %1, %1) "
                            "ON CONFLICT (id) DO UPDATE SET Seq = excluded.Seq, Hash = excluded.Hash, "
-                           "Seal = excluded.Seal"),
-            {seq, nonNull(hash), nonNull(seal)});
+                           "Seal = excluded.Seal").arg(d.placeholder(ColType::Text)),
+            {seq, d.encodeText(hash), d.encodeText(seal)});
 }
 
 } // namespace

@@ -36,6 +36,23 @@ QString cardKeyLocation()
     return QFileInfo(s.fileName()).absolutePath() + QStringLiteral("/ostrel-cards.key");
 }
 
+QString hotelName()
+{
+    QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));
+    const QString name = s.value(QStringLiteral("hotel/name")).toString().trimmed();
+    return name.isEmpty() ? QStringLiteral("Brevanne Hotel") : name;
+}
+
+QStringList hotelAddress()
+{
+    QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));
+    QStringList lines;
+    for (const QString &line : s.value(QStringLiteral("hotel/address")).toStringList())
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
 QString reportsLocation()
 {
     QSettings s(QSettings::UserScope, QStringLiteral("Brevanne"), QStringLiteral("ostrel"));

@@ -3,6 +3,7 @@
 #include "quillon_export.h"
 
 #include <QString>
+#include <QStringList>
 
 // The location settings, stored with QSettings under organisation
 // "Brevanne", application "ostrel".
@@ -20,5 +21,12 @@ QUILLON_EXPORT QString defaultLocation();
 // every desk of one hotel must share. Defaults to ostrel-cards.key beside
 // the settings file.
 QUILLON_EXPORT QString cardKeyLocation();
+
+// Key "hotel/name": the hotel's name at the head of a guest's receipt;
+// "Brevanne Hotel" unless set.
+QUILLON_EXPORT QString hotelName();
+// Key "hotel/address": the lines of its address under the name, a list
+// ("12 Harbour Road, Brevanne BV1 2AB" is two lines); none unless set.
+QUILLON_EXPORT QStringList hotelAddress();
 
 } // namespace Settings

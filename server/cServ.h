@@ -81,6 +81,22 @@ public:
     // custID of the current reservation.
     qint32 resGuest();
 
+    // --- Payment of the current reservation; all throw with none.
+
+    // The method of payment chosen at check-in ("VISA", "Cash", ...); empty
+    // when none was.
+    QString resPayMethod();
+    void resPayMethod(const QString &method);
+    // Records the stay as paid on `paidOn` for `nights` nights, each of its
+    // rooms at its type's nightly price now, so that its receipt printed
+    // later shows the bill as it was paid.
+    void resSettle(const QDate &paidOn, const qint16 &nights);
+    // The day paid and the nights billed; false when not recorded.
+    bool resSettled(QDate &paidOn, qint16 &nights);
+    // Each room of the stay, lowest first, with the nightly price it was
+    // paid at; none for a room not recorded so.
+    std::vector<std::pair<qint16, std::optional<Currency>>> resPaidPrices();
+
     // --- Room assignments (Rentals). None of these moves a cursor.
 
     // The checked-in (status 1) reservation holding the room, or -999.

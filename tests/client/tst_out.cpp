@@ -44,6 +44,7 @@ private Q_SLOTS:
     void billThatCannotBePriced_data();
     void billThatCannotBePriced();
     void keyboardOnly();
+    void receiptAfterPaidAndAgainLater();
 
 private:
     void lookUp(const char *box, const QString &text, const QString &date = u"3/4/2025"_s)
@@ -248,11 +249,13 @@ void tst_out::paidMarksTheBillsOwnStay()
     f->dialogs->answers.push_back(Toolkit::Yes);
     click(ctl<QPushButton>(o, "cmdPaid"));
 
-    const auto &question = f->dialogs->asked.back();
+    // The pay check, then the receipt, asked once and left unprinted.
+    QCOMPARE(f->dialogs->asked.size(), 3u);
+    const auto &question = f->dialogs->asked[1];
     QCOMPARE(question.text, u"Have all charges been paid or accounted for?"_s);
     QCOMPARE(question.title, u"Pay check"_s);
     QCOMPARE(question.style, 4 + 32);
-    QCOMPARE(f->dialogs->asked.size(), 2u);
+    QCOMPARE(f->dialogs->asked.back().text, u"Print the guest's receipt for reservation %1?"_s.arg(stay));
     QCOMPARE(status(stay), 2);
     QCOMPARE(status(booked), 0);
     QVERIFY(Screen<frmMain>::get().isVisible());
@@ -332,8 +335,38 @@ void tst_out::keyboardOnly()
     }
     f->dialogs->answers.push_back(Toolkit::Yes);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f->dialogs->messages().last(), u"Have all charges been paid or accounted for?"_s);
+    QCOMPARE(f->dialogs->messages().mid(f->dialogs->messages().size() - 2),
+             (QStringList{u"Have all charges been paid or accounted for?"_s,
+                          u"Print the guest's receipt for reservation %1?"_s.arg(stay)}));
     QCOMPARE(status(stay), 2);
+}
+
+// After Paid the receipt may be saved as a PDF; later it can be had again
+// by the reservation number, and only for a paid stay.
+void tst_out::receiptAfterPaidAndAgainLater()
+{
+    const QString pdf = QFileInfo(f->path()).absolutePath() + u"/receipt.pdf"_s;
+    lookUp("txtResNum", QString::number(stay));
+    f->dialogs->answers = {Toolkit::Yes, Toolkit::No}; // paid; not printed, saved as PDF
+    f->dialogs->typed = {pdf};
+    click(ctl<QPushButton>(o, "cmdPaid"));
+    QCOMPARE(status(stay), 2);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(f->dialogs->asked.back().defaultText, QDir::home().filePath(u"receipt-%1.pdf"_s.arg(stay)));
+
+    QFile::remove(pdf);
+    o = &Screen<frmOut>::get();
+    o->show();
+    ctl<QLineEdit>(o, "txtResNum")->setText(QString::number(stay));
+    f->dialogs->answers = {Toolkit::No};
+    f->dialogs->typed = {pdf};
+    click(ctl<QPushButton>(o, "cmdReceipt"));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    const qint32 booked = f->addStay(f->addCustomer(u"Bob"_s, u"Other"_s), QDate(2025, 3, 1), 3, {103}, 0);
+    ctl<QLineEdit>(o, "txtResNum")->setText(QString::number(booked));
+    click(ctl<QPushButton>(o, "cmdReceipt"));
+    QCOMPARE(f->dialogs->messages().last(), u"Reservation %1 has not been paid, so it has no receipt yet."_s.arg(booked));
 }
 
 OSTREL_TEST_MAIN(tst_out)

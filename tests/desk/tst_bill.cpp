@@ -113,10 +113,10 @@ private Q_SLOTS:
     {
         const qint32 res = f->addStay({0, 2, 1, {301}});
         const qint32 other = f->addStay({0, 2, 1, {302}});
-        QVERIFY(Desk::pay(*f->server, res).ok());
+        QVERIFY(Desk::pay(*f->server, res, QDate::currentDate(), QDate::currentDate()).ok());
         QCOMPARE(f->status(res), 2);
         QCOMPARE(f->status(other), 1);
-        QCOMPARE(Desk::pay(*f->server, other + 1).problem,
+        QCOMPARE(Desk::pay(*f->server, other + 1, QDate::currentDate(), QDate::currentDate()).problem,
                  u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(other + 1));
     }
 };

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(Desk::assignRooms(s, res, arrival, arrival.addDays(2)).rooms, std::vector<qint16>{102});
         QVERIFY(Desk::checkIn(s, res).ok());
         QVERIFY(Desk::bill(s, res, arrival.addDays(2)).ok()); // reads only
-        QVERIFY(Desk::pay(s, res).ok());
+        QVERIFY(Desk::pay(s, res, arrival.addDays(2), arrival.addDays(2)).ok());
         QVERIFY(Desk::retypeRoom(s, type, 103).ok());
         QVERIFY(Desk::deleteRooms(s, 103, 103).ok());
         const qint32 other = Desk::startReservation(s, arrival.addDays(5), 1).reservation;
@@ -72,7 +72,7 @@ private Q_SLOTS:
             {u"Set housekeeping"_s, 0, 0, u"101"_s, u"Room 101: Empty, clean -> Empty, dirty"_s},
             {u"Assign rooms"_s, res, guest, u"102"_s, u"Rooms 102 set Occupied, clean; exchanged 101 -> 102"_s},
             {u"Check in"_s, res, guest, u"102"_s, u"Status 0 -> 1"_s},
-            {u"Paid"_s, res, guest, u"102"_s, u"Status 1 -> 2"_s},
+            {u"Paid"_s, res, guest, u"102"_s, u"Status 1 -> 2, paid on 6/3/2025 for 2 nights"_s},
             {u"Retype room"_s, 0, 0, u"103"_s, u"Room 103: type Double -> Double"_s},
             {u"Delete rooms"_s, 0, 0, u"103"_s, u"Rooms 103 deleted"_s},
             {u"Start reservation"_s, other, guest, u""_s, u"Arrives 6/6/2025"_s},
