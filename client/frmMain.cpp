@@ -6,6 +6,7 @@
 #include "frmOut.h"
 #include "frmSearch.h"
 #include "frmReports.h"
+#include "frmAudit.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -34,10 +35,11 @@ frmMain::frmMain(QWidget *parent)
     cmdOut = makeButton(u"cmdOut"_s, u"Check &out"_s);
     cmdAdmin = makeButton(u"cmdAdmin"_s, u"Room &Administration"_s);
     cmdRep = makeButton(u"cmdRep"_s, u"Re&ports"_s);
+    cmdAudit = makeButton(u"cmdAudit"_s, u"Audi&t Trail"_s);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(8);
-    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdAdmin, cmdRep}) {
+    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdAdmin, cmdRep, cmdAudit}) {
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"Room Administration"_s) * 2);
         buttons->addWidget(b, 0, Qt::AlignHCenter);
     }
@@ -66,6 +68,8 @@ frmMain::frmMain(QWidget *parent)
     connect(cmdCheck, &QPushButton::clicked, this, &frmMain::cmdCheck_Click);
     connect(cmdOut, &QPushButton::clicked, this, &frmMain::cmdOut_Click);
     connect(cmdRep, &QPushButton::clicked, this, &frmMain::cmdRep_Click);
+    // Beside the menu, as a report's window is.
+    connect(cmdAudit, &QPushButton::clicked, this, [] { Screen<frmAudit>::get().showReservation(0); });
 }
 
 void frmMain::cmdCheck_Click()

@@ -32,5 +32,6 @@ private:
     QPushButton *cmdOut;
     QPushButton *cmdAdmin;
     QPushButton *cmdRep;
+    QPushButton *cmdAudit;
     QLabel *lblHint;
 };

@@ -2,6 +2,7 @@
 
 #include "Bill.h"
 #include "Module1.h"
+#include "frmAudit.h"
 #include "ReceiptPrompt.h"
 #include "Payment.h"
 #include "TwipLayout.h"
@@ -81,6 +82,8 @@ frmOut::frmOut(QWidget *parent)
     cmdPaid->setEnabled(false);
     cmdReceipt = makeButton(u"cmdReceipt"_s, u"Rece&ipt"_s);
     cmdReceipt->setAccessibleDescription(u"Print again the receipt of the paid stay whose reservation number is given"_s);
+    cmdTrail = makeButton(u"cmdTrail"_s, u"Tr&ail"_s);
+    cmdTrail->setAccessibleDescription(u"Show the audit trail of the stay whose bill is shown, or whose reservation number is given"_s);
     cmdReturn = makeButton(u"cmdReturn"_s, u"Re&turn"_s);
 
     placeControls();
@@ -95,6 +98,7 @@ frmOut::frmOut(QWidget *parent)
     connect(cmdPaid, &QPushButton::clicked, this, &frmOut::cmdPaid_Click);
     connect(cmdReturn, &QPushButton::clicked, this, &frmOut::cmdReturn_Click);
     connect(cmdReceipt, &QPushButton::clicked, this, &frmOut::cmdReceipt_Click);
+    connect(cmdTrail, &QPushButton::clicked, this, &frmOut::cmdTrail_Click);
 
     txtDate->setText(Toolkit::dateText(QDate::currentDate()));
 }
@@ -113,6 +117,7 @@ void frmOut::placeControls()
     place->add(fg1, QRect(120, 1200, 3855, 1815));
     place->add(cmdPaid, QRect(4080, 1920, 975, 495));
     place->add(cmdReceipt, QRect(5520, 1920, 975, 495));
+    place->add(cmdTrail, QRect(5520, 2460, 975, 495));
     place->add(cmdReturn, QRect(5520, 3000, 975, 495));
     place->add(Label4, QRect(120, 3240, 735, 255));
     place->add(lblTotal, QRect(960, 3240, 1815, 255));
@@ -230,6 +235,18 @@ void frmOut::cmdReceipt_Click()
 {
     if (const auto number = typedReservation())
         offerReceipt(*number, checkOutError);
+}
+
+void frmOut::cmdTrail_Click()
+{
+    qint32 reservation = m_billRes;
+    if (!reservation && !txtResNum->text().trimmed().isEmpty()) {
+        const auto number = typedReservation();
+        if (!number)
+            return;
+        reservation = *number;
+    }
+    Screen<frmAudit>::get().showReservation(reservation);
 }
 
 void frmOut::cmdReturn_Click()

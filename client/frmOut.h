@@ -28,6 +28,7 @@ private:
     void cmdPaid_Click();
     void cmdReturn_Click();
     void cmdReceipt_Click();
+    void cmdTrail_Click();
     void showBill(qint32 reservation, const QDate &departure);
     std::optional<QDate> typedDeparture();
     std::optional<qint32> typedReservation();
@@ -47,6 +48,7 @@ private:
     QPushButton *cmdPaid;
     QPushButton *cmdReturn;
     QPushButton *cmdReceipt;
+    QPushButton *cmdTrail;
 
     // The reservation whose bill is shown: Paid marks this one, whatever a
     // later look-up left current on the server. 0 when none may be paid.

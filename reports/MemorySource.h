@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Currency.h"
 #include "RowSource.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace Report {
