@@ -51,6 +51,13 @@ qint32 cServ::custResv(const QDate &d1)
     return r.isEmpty() ? -999 : r.at(0, 0).toInt();
 }
 
+qint32 cServ::custResCount()
+{
+    const QueryResult r = m_db->select(QStringLiteral("SELECT COUNT(*) FROM Reservations WHERE custID = ?"),
+                                       {m_customers->int32(CustNum)});
+    return r.int32(0, 0);
+}
+
 QDate cServ::resDate()
 {
     return m_reservations->date(dateBegin);

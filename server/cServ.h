@@ -64,6 +64,9 @@ public:
     // A reservation of the current customer beginning on d1, or -999. Moves
     // nothing; throws with no current customer.
     qint32 custResv(const QDate &d1);
+    // How many reservations, of any status, the current customer has. Moves
+    // nothing; throws with no current customer.
+    qint32 custResCount();
     // Columns of the current reservation; the writes store at once. All throw
     // with no current reservation, changing nothing.
     QDate resDate();
