@@ -23,6 +23,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
@@ -39,14 +40,18 @@ const QDate FirstDay(2027, 1, 1);
 constexpr int DaysBooked = 30;
 constexpr int DaysPerSecond = 10;
 
-// What a desk reports, one letter per finished action, so that the count
-// survives a desk that is killed.
+// What a desk reports, one line per finished action: a letter, then how
+// many microseconds the action took, so that the count survives a desk that
+// is killed even mid-line.
 enum Outcome : char { Booked = 'B', Unmet = 'N', Customer = 'C', Raised = 'I', Busy = 'Y', Failed = 'E' };
+
+// Started as each action starts.
+QElapsedTimer actionClock;
 
 void report(Outcome o)
 {
     static QTextStream out(stdout);
-    out << char(o);
+    out << char(o) << actionClock.nsecsElapsed() / 1000 << '\n';
     out.flush();
 }
 
@@ -59,6 +64,7 @@ bool unguarded = false;
 
 void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
 {
+    actionClock.start();
     const qint64 moved = (QDateTime::currentMSecsSinceEpoch() - since) * DaysPerSecond / 1000;
     const QDate d1 = FirstDay.addDays(moved + rng.bounded(DaysBooked));
     const qint16 nights = qint16(1 + rng.bounded(4));
@@ -81,6 +87,7 @@ void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
 // The customer screen's Add.
 void addCustomer(cServ &s, int desk, int n)
 {
+    actionClock.start();
     Cust c;
     c.fName(QStringLiteral("Desk%1").arg(desk));
     c.lName(QStringLiteral("Guest%1").arg(n));
@@ -91,6 +98,7 @@ void addCustomer(cServ &s, int desk, int n)
 // Read, add one, write back: a lost update shows as a price below the count.
 void raise(cServ &s, qint32 counter)
 {
+    actionClock.start();
     DeskAction action(s);
     s.setType(counter);
     QString name, details;
@@ -247,10 +255,29 @@ int main(int argc, char **argv)
     int kills = 0;
     std::vector<std::unique_ptr<QProcess>> procs;
     procs.resize(size_t(n));
-    const auto collect = [&](QProcess &proc) {
-        for (const char c : proc.readAllStandardOutput())
-            ++tally[c];
-        err << proc.readAllStandardError();
+    std::vector<QByteArray> pending(static_cast<size_t>(n));
+    std::vector<qint64> micros; // of every desk action that reported its time
+    const auto count = [&](const QByteArray &line) {
+        if (line.isEmpty())
+            return;
+        ++tally[line[0]];
+        bool ok = false;
+        const qint64 us = line.mid(1).toLongLong(&ok);
+        if (ok)
+            micros.push_back(us);
+    };
+    const auto collect = [&](int i, bool ended) {
+        QByteArray &buffer = pending[size_t(i)];
+        buffer += procs[size_t(i)]->readAllStandardOutput();
+        for (qsizetype at = buffer.indexOf('\n'); at >= 0; at = buffer.indexOf('\n')) {
+            count(buffer.left(at));
+            buffer.remove(0, at + 1);
+        }
+        if (ended) {
+            count(buffer); // cut short by a kill: the action finished all the same
+            buffer.clear();
+        }
+        err << procs[size_t(i)]->readAllStandardError();
         err.flush();
     };
     const auto start = [&](int i) {
@@ -273,22 +300,27 @@ int main(int argc, char **argv)
     QRandomGenerator rng(42);
     while (QDateTime::currentMSecsSinceEpoch() < deadline) {
         QThread::msleep(20);
-        for (auto &proc : procs)
-            collect(*proc);
+        for (int i = 0; i < n; ++i)
+            collect(i, false);
         if (killMs > 0 && sinceKill.elapsed() >= killMs) {
             sinceKill.restart();
             const int victim = int(rng.bounded(n));
             procs[size_t(victim)]->kill();
             procs[size_t(victim)]->waitForFinished();
-            collect(*procs[size_t(victim)]);
+            collect(victim, true);
             ++kills;
             start(victim);
         }
     }
-    for (auto &proc : procs) {
-        proc->waitForFinished(60000);
-        collect(*proc);
+    for (int i = 0; i < n; ++i) {
+        procs[size_t(i)]->waitForFinished(60000);
+        collect(i, true);
     }
+    std::sort(micros.begin(), micros.end());
+    const auto ms = [&](size_t at) { return micros.empty() ? QStringLiteral("-") : QString::number(micros[at] / 1000.0, 'f', 2); };
+    qint64 actions = 0;
+    for (const qint64 c : tally)
+        actions += c;
 
     // The hotel as the desks left it.
     QSqlDatabase db = inspect(location);
@@ -342,7 +374,10 @@ int main(int argc, char **argv)
         << "bookings refused (no rooms)    " << tally.value(Unmet) << "\n"
         << "customers added                " << tally.value(Customer) << "\n"
         << "price raises committed         " << raised << "\n"
-        << "busy (told to try again)       " << tally.value(Busy) << "\n"
+        << "busy (told to try again)       " << tally.value(Busy) << " ("
+        << QString::number(actions ? 1000.0 * tally.value(Busy) / actions : 0, 'f', 1) << " per 1,000 actions)\n"
+        << "desk action median, p99, slowest " << ms(micros.size() / 2) << ", " << ms(micros.size() * 99 / 100)
+        << ", " << ms(micros.empty() ? 0 : micros.size() - 1) << " ms\n"
         << "other errors                   " << tally.value(Failed) << "\n"
         << "double bookings (room, days)   " << doubleBooked << "\n"
         << "half-done: short bookings      " << shortBookings << "\n"
