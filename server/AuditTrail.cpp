@@ -6,12 +6,14 @@
 #include "Dialect.h"
 #include "cServ.h"
 
+#include <QSqlDriver>
 #include <QSysInfo>
 #include <QSqlQuery>
 #include <QTimeZone>
 
 #include <unistd.h>
 #include <pwd.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -129,13 +131,12 @@ QStringList AuditTrail::schema(Connection &db)
     const bool pg = onPostgres(db);
     QStringList s{
         // Plain types and text times, so that the trail reads as it is in
-        // the engine's own shell.
+        // the engine's own shell. No index but the key: each row then costs a
+        // desk action one page of the file, and the screen's filters read
+        // the rows from the newest back.
         QStringLiteral("CREATE TABLE AuditTrail (Seq BIGINT NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
                        "Desk TEXT NOT NULL, Action TEXT NOT NULL, Reservation INTEGER, Customer INTEGER, "
                        "Rooms TEXT NOT NULL, Summary TEXT NOT NULL, Hash TEXT NOT NULL)"),
-        QStringLiteral("CREATE INDEX AuditTrail_Reservation ON AuditTrail (Reservation)"),
-        QStringLiteral("CREATE INDEX AuditTrail_Customer ON AuditTrail (Customer)"),
-        QStringLiteral("CREATE INDEX AuditTrail_At ON AuditTrail (At)"),
         QStringLiteral("CREATE TABLE AuditHead (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
                        "Seq BIGINT NOT NULL, Hash TEXT NOT NULL, Seal TEXT NOT NULL)"),
     };
@@ -155,7 +156,15 @@ QStringList AuditTrail::schema(Connection &db)
 
 qint64 AuditTrail::changeMark(Connection &db)
 {
-    // The engine's own count: every write is seen, whichever operation made it.
+    // The engine's own count: every write is seen, whichever operation made
+    // it. The file engine's is read from its handle, as a statement would
+    // cost a desk action more than the rest of the trail.
+    if (!onPostgres(db)) {
+        const QVariant handle = db.database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
+                return sqlite3_total_changes64(h);
+    }
     const QueryResult r = db.select(
         onPostgres(db) ? QStringLiteral("SELECT COALESCE(SUM(n_tup_ins + n_tup_upd + n_tup_del), 0) "
                                         "FROM pg_stat_xact_user_tables")
