@@ -161,6 +161,12 @@ Summary fill(cServ &s, const QDate &today)
     s.changeAV(104, EmptyDirty);
     s.changeAV(106, OffMarket);
     s.changeAV(208, EmptyDirty);
+    // The stays and charges written straight through the server are this
+    // action's own row of the trail; the desk actions inside wrote theirs.
+    action.note({QStringLiteral("Fill sample hotel"), 0, 0, {301, 104, 106, 208},
+                 QStringLiteral("%1 room types, %2 rooms, %3 customers, %4 stays, %5 charges; rooms 301, 104, "
+                                "106, 208 given their morning housekeeping")
+                     .arg(made.roomTypes).arg(made.rooms).arg(made.customers).arg(made.stays).arg(made.charges)});
     action.commit();
     return made;
 }

@@ -105,6 +105,9 @@ void raise(cServ &s, qint32 counter)
     Currency price;
     s.typeInfo(name, details, price);
     s.changePrice(Currency::fromTenThousandths(price.tenThousandths() + 1));
+    action.note({QStringLiteral("Change room type"), 0, 0, {},
+                 QStringLiteral("Type %1: Price %2 -> %3").arg(counter).arg(price.toString(),
+                     Currency::fromTenThousandths(price.tenThousandths() + 1).toString())});
     action.commit();
     report(Raised);
 }

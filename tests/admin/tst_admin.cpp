@@ -218,6 +218,11 @@ private Q_SLOTS:
         QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE Status = 2"_s).toInt() >= 1);
         QVERIFY(peek.value(u"SELECT count(*) FROM Reservations WHERE dateBegin > ?"_s,
                            {today.toString(Qt::ISODate)}).toInt() >= 1);
+        // The trail tells the fill, every row named by its action.
+        QCOMPARE(peek.value(u"SELECT Action FROM AuditTrail ORDER BY Seq DESC LIMIT 1"_s).toString(),
+                 u"Fill sample hotel"_s);
+        QCOMPARE(peek.value(u"SELECT count(*) FROM AuditTrail WHERE Action = 'Unnamed change'"_s).toInt(), 0);
+        QVERIFY(peek.value(u"SELECT count(*) FROM AuditTrail WHERE Action = 'Check in'"_s).toInt() >= 1);
     }
 
     // A fill that stops midway (here at a room that exists already) leaves
