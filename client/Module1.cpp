@@ -12,6 +12,9 @@
 #include "frmRoomAdmin.h"
 #include "frmCheckin.h"
 #include "frmOut.h"
+#include "frmCharges.h"
+#include "frmHousekeeping.h"
+#include "frmStay.h"
 #include "frmSearch.h"
 
 #include <QCoreApplication>
@@ -120,6 +123,9 @@ void destroyScreens()
     Screen<frmCheckin>::destroy();
     Screen<frmSearch>::destroy();
     Screen<frmOut>::destroy();
+    Screen<frmHousekeeping>::destroy();
+    Screen<frmCharges>::destroy();
+    Screen<frmStay>::destroy();
     Screen<frmGuest>::destroy();
     Screen<frmMain>::destroy();
 }

@@ -7,8 +7,12 @@
 #include "frmSearch.h"
 #include "frmReports.h"
 #include "frmAudit.h"
+#include "frmCharges.h"
+#include "frmHousekeeping.h"
+#include "frmStay.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -36,12 +40,24 @@ frmMain::frmMain(QWidget *parent)
     cmdAdmin = makeButton(u"cmdAdmin"_s, u"Room &Administration"_s);
     cmdRep = makeButton(u"cmdRep"_s, u"Re&ports"_s);
     cmdAudit = makeButton(u"cmdAudit"_s, u"Audi&t Trail"_s);
+    // The day's work at the desk besides arrivals and departures.
+    auto *cmdHouse = makeButton(u"cmdHouse"_s, u"&Housekeeping"_s);
+    auto *cmdCharges = makeButton(u"cmdCharges"_s, u"Char&ges"_s);
+    auto *cmdStay = makeButton(u"cmdStay"_s, u"Change a &Stay"_s);
 
-    auto *buttons = new QVBoxLayout;
+    // Two to a row, so that the menu fits a small screen at a large font;
+    // Tab follows the rows.
+    auto *buttons = new QGridLayout;
     buttons->setSpacing(8);
-    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdAdmin, cmdRep, cmdAudit}) {
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"Room Administration"_s) * 2);
-        buttons->addWidget(b, 0, Qt::AlignHCenter);
+    QWidget *before = nullptr;
+    int i = 0;
+    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdStay, cmdCharges, cmdHouse, cmdAdmin, cmdRep, cmdAudit}) {
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"Room Administration"_s) * 3 / 2);
+        buttons->addWidget(b, i / 2, i % 2);
+        if (before)
+            setTabOrder(before, b);
+        before = b;
+        ++i;
     }
 
     lblHint = new QLabel(u"This hotel has no rooms yet. Set up its room types and rooms under "
@@ -70,6 +86,15 @@ frmMain::frmMain(QWidget *parent)
     connect(cmdRep, &QPushButton::clicked, this, &frmMain::cmdRep_Click);
     // Beside the menu, as a report's window is.
     connect(cmdAudit, &QPushButton::clicked, this, [] { Screen<frmAudit>::get().showReservation(0); });
+    const auto opens = [this](QPushButton *b, auto screen) {
+        connect(b, &QPushButton::clicked, this, [this, screen] {
+            screen().show();
+            hide();
+        });
+    };
+    opens(cmdHouse, [] () -> QWidget & { return Screen<frmHousekeeping>::get(); });
+    opens(cmdCharges, [] () -> QWidget & { return Screen<frmCharges>::get(); });
+    opens(cmdStay, [] () -> QWidget & { return Screen<frmStay>::get(); });
 }
 
 void frmMain::cmdCheck_Click()

@@ -8,6 +8,7 @@
 #include "TwipLayout.h"
 #include "Toolkit.h"
 #include "cServ.h"
+#include "frmCharges.h"
 #include "frmMain.h"
 
 #include <QCloseEvent>
@@ -85,6 +86,9 @@ frmOut::frmOut(QWidget *parent)
     cmdTrail = makeButton(u"cmdTrail"_s, u"Tr&ail"_s);
     cmdTrail->setAccessibleDescription(u"Show the audit trail of the stay whose bill is shown, or whose reservation number is given"_s);
     cmdReturn = makeButton(u"cmdReturn"_s, u"Re&turn"_s);
+    cmdCharges = makeButton(u"cmdCharges"_s, u"Char&ges"_s);
+    cmdCharges->setAccessibleDescription(u"Post or correct charges of the stay whose bill is shown"_s);
+    cmdCharges->setEnabled(false);
 
     placeControls();
 
@@ -99,6 +103,7 @@ frmOut::frmOut(QWidget *parent)
     connect(cmdReturn, &QPushButton::clicked, this, &frmOut::cmdReturn_Click);
     connect(cmdReceipt, &QPushButton::clicked, this, &frmOut::cmdReceipt_Click);
     connect(cmdTrail, &QPushButton::clicked, this, &frmOut::cmdTrail_Click);
+    connect(cmdCharges, &QPushButton::clicked, this, &frmOut::cmdCharges_Click);
 
     txtDate->setText(Toolkit::dateText(QDate::currentDate()));
 }
@@ -115,6 +120,7 @@ void frmOut::placeControls()
     place->add(txtResNum, QRect(1320, 720, 1575, 285));
     place->add(Command2, QRect(3000, 720, 1095, 375));
     place->add(fg1, QRect(120, 1200, 3855, 1815));
+    place->add(cmdCharges, QRect(4080, 1320, 975, 495));
     place->add(cmdPaid, QRect(4080, 1920, 975, 495));
     place->add(cmdReceipt, QRect(5520, 1920, 975, 495));
     place->add(cmdTrail, QRect(5520, 2460, 975, 495));
@@ -205,6 +211,7 @@ void frmOut::showBill(qint32 reservation, const QDate &departure)
         // A bill short of a line must not be taken as the whole bill.
         lblTotal->clear();
         cmdPaid->setEnabled(false);
+        cmdCharges->setEnabled(false);
         m_billRes = 0;
         Toolkit::msgBox(bill.problem, Toolkit::Exclamation, checkOutError);
         return;
@@ -213,6 +220,19 @@ void frmOut::showBill(qint32 reservation, const QDate &departure)
     m_billRes = reservation;
     m_billDeparture = departure;
     cmdPaid->setEnabled(true);
+    cmdCharges->setEnabled(true);
+}
+
+void frmOut::activated()
+{
+    if (m_billRes)
+        showBill(m_billRes, m_billDeparture);
+}
+
+void frmOut::cmdCharges_Click()
+{
+    hide();
+    frmCharges::openOn(m_billRes, this);
 }
 
 void frmOut::cmdPaid_Click()

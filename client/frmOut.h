@@ -21,6 +21,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Back from the charges screen, the bill shows what was posted there.
+    void activated() override;
 
 private:
     void Command1_Click();
@@ -29,6 +31,7 @@ private:
     void cmdReturn_Click();
     void cmdReceipt_Click();
     void cmdTrail_Click();
+    void cmdCharges_Click();
     void showBill(qint32 reservation, const QDate &departure);
     std::optional<QDate> typedDeparture();
     std::optional<qint32> typedReservation();
@@ -49,6 +52,7 @@ private:
     QPushButton *cmdReturn;
     QPushButton *cmdReceipt;
     QPushButton *cmdTrail;
+    QPushButton *cmdCharges;
 
     // The reservation whose bill is shown: Paid marks this one, whatever a
     // later look-up left current on the server. 0 when none may be paid.
