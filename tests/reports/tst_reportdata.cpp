@@ -1,14 +1,17 @@
 #include "Currency.h"
 #include "DbError.h"
+#include "DeskAction.h"
 #include "Dialect.h"
 #include "ReportFixture.h"
 #include "SqlPeek.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QtTest>
 #include <limits>
 
@@ -35,7 +38,8 @@ private Q_SLOTS:
         HOTEL_ENGINE_INIT();
         const QByteArray name = QTest::currentTestFunction();
         const bool fileOnly = name == "unreadableLocations" || name == "guestsOfAnEarlierDatabase";
-        if (fileOnly == HotelFixture::onPostgres() && (fileOnly || name == "unreadableServerLocations"))
+        if (fileOnly == HotelFixture::onPostgres()
+            && (fileOnly || name == "unreadableServerLocations" || name == "reportsReadAHotStandby"))
             QSKIP("not about this engine");
     }
 
@@ -53,6 +57,7 @@ private Q_SLOTS:
     void rowsFoundByKeyAreRowsByPosition();
     void guestsOfAnEarlierDatabase();
     void guestsCountedWhateverWrites();
+    void reportsReadAHotStandby();
 };
 
 // Groups are made of the three values, not the type: identical types share
@@ -445,6 +450,53 @@ void tst_reportdata::guestsCountedWhateverWrites()
     QVERIFY(agree("a customer inserted with a number stays name"));
     peek.exec(u"DELETE FROM Reservations"_s);
     QVERIFY(agree("every stay deleted"));
+}
+
+
+// A hotel that reads its reports off the desks' server: the reports'
+// connection opens on a hot standby, which refuses every write, and a
+// report there shows what the desks stored on the primary once the standby
+// has replayed it, an open report included.
+void tst_reportdata::reportsReadAHotStandby()
+{
+    PgCluster primary;
+    if (!primary.available())
+        QSKIP(qPrintable(primary.problem()));
+    const QString onPrimary = primary.newDatabase();
+    QTemporaryDir dir;
+    cServ desk(onPrimary, dir.filePath(u"cards.key"_s));
+    const auto addGuest = [&desk](const QString &last, int stays) {
+        DeskAction action(desk);
+        desk.newGuest();
+        Cust c;
+        c.lName(last);
+        desk.cRecord(c);
+        for (int i = 0; i < stays; ++i)
+            desk.newRes(QDate(2026, 1, 1).addDays(i * 10), 1);
+        action.commit();
+    };
+    addGuest(u"Lee"_s, 1);
+
+    PgCluster standby(PgCluster::Standby{}, primary);
+    QVERIFY2(standby.available(), qPrintable(standby.problem()));
+    QVERIFY(primary.replayedOn(standby));
+    DataEnvironment::setLocation(standby.location(QUrl(onPrimary).path().mid(1)));
+    const auto back = qScopeGuard([] { DataEnvironment::setLocation(QString()); });
+
+    auto guests = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(guests->rowCount(), 1);
+    {
+        Pass pass(*guests);
+        QCOMPARE(guests->rows(0, 10).size(), 1u);
+        addGuest(u"Abel"_s, 2);
+        QVERIFY(primary.replayedOn(standby));
+    }
+    auto again = DataEnvironment::open(u"Guests"_s);
+    QCOMPARE(again->rowCount(), 2);
+    QCOMPARE(again->total(Aggregate::Sum, u"NumberOfReservations"_s, -1).sum, 3);
+    const auto rows = again->rows(0, 10);
+    QCOMPARE(column(rows.at(0), again->columns(), u"LastName"_s).toString(), u"Abel"_s);
+    QCOMPARE(column(rows.at(1), again->columns(), u"LastName"_s).toString(), u"Lee"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_reportdata)
