@@ -1,10 +1,11 @@
 // Several desks on one hotel at once: N desk processes book the same few
 // rooms for T seconds as the reservation screen does, add customers as the
-// customer screen does, and raise one shared price step by step; then the
-// hotel is checked for rooms booked twice, actions left half done and
-// updates lost.
+// customer screen does, raise one shared price step by step, and change
+// the stays they booked as the stay screen does; then the hotel is checked
+// for rooms booked twice, actions left half done and updates lost.
 #include "Booking.h"
 #include "Customers.h"
+#include "StayChanges.h"
 #include "DbError.h"
 #include "DeskAction.h"
 #include "cServ.h"
@@ -43,7 +44,11 @@ constexpr int DaysPerSecond = 10;
 // What a desk reports, one line per finished action: a letter, then how
 // many microseconds the action took, so that the count survives a desk that
 // is killed even mid-line.
-enum Outcome : char { Booked = 'B', Unmet = 'N', Customer = 'C', Raised = 'I', Busy = 'Y', Failed = 'E' };
+enum Outcome : char {
+    Booked = 'B', Unmet = 'N', Customer = 'C', Raised = 'I', Busy = 'Y', Failed = 'E',
+    // Changes to a stay, and those the desk refused (a room taken, the stay gone).
+    Lengthened = 'L', Shortened = 'S', Moved = 'M', Rearrived = 'A', Cancelled = 'X', Refused = 'R',
+};
 
 // Started as each action starts.
 QElapsedTimer actionClock;
@@ -61,6 +66,10 @@ void report(Outcome o)
 // stands alone, outside any desk action, to show what the checks below find
 // then.
 bool unguarded = false;
+
+// The stays this desk booked, for its changes to stays; cancelled ones
+// leave it. The rooms they race for are every desk's.
+std::vector<qint32> booked;
 
 void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
 {
@@ -81,6 +90,8 @@ void book(cServ &s, qint32 type, qint64 since, QRandomGenerator &rng)
     }
     if (!met)
         s.deleteRes();
+    else
+        booked.push_back(res);
     report(met ? Booked : Unmet);
 }
 
@@ -112,6 +123,58 @@ void raise(cServ &s, qint32 counter)
     report(Raised);
 }
 
+// The stay-change screen on a stay the desk booked: a later or earlier departure,
+// another arrival (taking the rooms offered for taken ones), a room moved
+// to another of the contested rooms, or the booking cancelled.
+void changeStay(cServ &s, QRandomGenerator &rng)
+{
+    if (booked.empty())
+        return;
+    actionClock.start();
+    const size_t pick = rng.bounded(quint32(booked.size()));
+    const qint32 res = booked[pick];
+    const Desk::Stay stay = Desk::findStay(s, res);
+    if (!stay.ok()) {
+        booked.erase(booked.begin() + qsizetype(pick));
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    Desk::Result r;
+    Outcome done = Refused;
+    switch (rng.bounded(5)) {
+    case 0:
+        r = Desk::changeDeparture(s, res, stay.departure().addDays(1 + rng.bounded(3)), today);
+        done = Lengthened;
+        break;
+    case 1:
+        r = Desk::changeDeparture(s, res, stay.departure().addDays(-1), today);
+        done = Shortened;
+        break;
+    case 2: {
+        const qint16 to = qint16(FirstRoom + rng.bounded(RoomsOfType));
+        r = Desk::moveRoom(s, res, stay.rooms[rng.bounded(quint32(stay.rooms.size()))].number, to);
+        done = Moved;
+        break;
+    }
+    case 3: {
+        const QDate arrival = stay.arrival.addDays(rng.bounded(7) - 3);
+        Desk::StayChangeResult a = Desk::changeArrival(s, res, arrival);
+        if (!a.ok() && !a.offers.empty())
+            a = Desk::changeArrival(s, res, arrival, a.offers);
+        r = a;
+        done = Rearrived;
+        break;
+    }
+    default:
+        r = Desk::cancelBooking(s, res);
+        done = Cancelled;
+        if (r.ok())
+            booked.erase(booked.begin() + qsizetype(pick));
+        break;
+    }
+    report(r.ok() ? done : Refused);
+}
+
 int runDesk(const QString &location, int desk, qint64 since, qint64 until, qint32 type, qint32 counter)
 {
     QTextStream err(stderr);
@@ -123,15 +186,17 @@ int runDesk(const QString &location, int desk, qint64 since, qint64 until, qint3
             if (!s)
                 s = std::make_unique<cServ>(location);
             const quint32 pick = rng.bounded(10);
-            if (pick < 6) {
+            if (pick < 5) {
                 // Bookings need a current customer, as on the screen.
                 if (s->cRecord().ID() == 0)
                     addCustomer(*s, desk, ++n);
                 book(*s, type, since, rng);
-            } else if (pick < 8) {
+            } else if (pick < 6) {
                 addCustomer(*s, desk, ++n);
-            } else {
+            } else if (pick < 7) {
                 raise(*s, counter);
+            } else if (!unguarded) {
+                changeStay(*s, rng);
             }
         } catch (const DbError &e) {
             report(e.isBusy() ? Busy : Failed);
@@ -196,7 +261,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "Runs N desks on one hotel for T seconds, then counts rooms booked twice for overlapping "
+        "Runs N desks on one hotel for T seconds, booking, adding customers, raising a price and "
+        "changing stays (departure, arrival, a room moved, a booking cancelled), then counts rooms booked twice for overlapping "
         "days, half-done actions and lost updates. The location (a new SQLite file, or an empty "
         "PostgreSQL database as postgresql://...) gets one room type of 4 rooms."));
     p.addHelpOption();
@@ -376,6 +442,10 @@ int main(int argc, char **argv)
         << "bookings committed             " << tally.value(Booked) << "\n"
         << "bookings refused (no rooms)    " << tally.value(Unmet) << "\n"
         << "customers added                " << tally.value(Customer) << "\n"
+        << "stays lengthened, shortened    " << tally.value(Lengthened) << ", " << tally.value(Shortened) << "\n"
+        << "stays moved: room, arrival     " << tally.value(Moved) << ", " << tally.value(Rearrived) << "\n"
+        << "bookings cancelled             " << tally.value(Cancelled) << "\n"
+        << "stay changes refused           " << tally.value(Refused) << "  (a room taken then, or the stay too short)\n"
         << "price raises committed         " << raised << "\n"
         << "busy (told to try again)       " << tally.value(Busy) << " ("
         << QString::number(actions ? 1000.0 * tally.value(Busy) / actions : 0, 'f', 1) << " per 1,000 actions)\n"
