@@ -504,86 +504,90 @@ void Bench::writes()
     };
     const auto type = [this](int i) { return m_types[size_t(i) % m_types.size()]; };
     const auto wanted = [](int i) { return qint16(i % 3 == 0 ? 2 : 1); };
-    // Each with the audit trail, then without it, to weigh what the trail
-    // adds to a desk write.
-    for (const bool trail : {true, false}) {
-        m_s->setAuditTrail(trail);
-        const QString off = trail ? QString() : QStringLiteral(", trail off");
-        row(QStringLiteral("newRes + bookRooms (a booking)") + off,
-            [=, this](int i, Stopwatch &w) {
-                m_s->findGuest(QStringLiteral("CustNum = %1").arg(m_customers[size_t(i)]), false);
-                const QDate d1 = m_today.addDays(1100 + i);
-                const qint16 nights = qint16(1 + i % 14);
-                w.start();
-                // As the reservation screen books: the stay on Enter, then its
-                // requests on Commit.
-                const qint32 res = Desk::startReservation(*m_s, d1, nights).reservation;
-                const Desk::BookingResult result = Desk::bookRooms(*m_s, res, d1, nights, {{type(i), wanted(i), QString()}});
-                w.stop();
-                const QString r = booked(res);
-                return result.ok() ? r : result.problem;
-            },
-            [=, this](int i, Stopwatch &w) {
-                const QDate d1 = m_today.addDays(1100 + i);
-                const qint16 nights = qint16(1 + i % 14);
-                w.start();
-                std::vector<qint16> free = m_b->availableRooms(type(i), d1, d1.addDays(nights));
-                if (free.front() == -999 || free.size() < size_t(wanted(i))) {
-                    w.stop();
-                    return QStringLiteral("Cannot allocate \nPlease see manager.");
-                }
-                free.resize(size_t(wanted(i)));
-                const qint32 res = m_b->book(m_customers[size_t(i)], d1, nights, free);
-                w.stop();
-                return booked(res);
-            });
+    const auto bookServer = [=, this](int i, Stopwatch &w) {
+        m_s->findGuest(QStringLiteral("CustNum = %1").arg(m_customers[size_t(i)]), false);
+        const QDate d1 = m_today.addDays(1100 + i);
+        const qint16 nights = qint16(1 + i % 14);
+        w.start();
+        // As the reservation screen books: the stay on Enter, then its
+        // requests on Commit.
+        const qint32 res = Desk::startReservation(*m_s, d1, nights).reservation;
+        const Desk::BookingResult result = Desk::bookRooms(*m_s, res, d1, nights, {{type(i), wanted(i), QString()}});
+        w.stop();
+        const QString r = booked(res);
+        return result.ok() ? r : result.problem;
+    };
+    const auto bookBest = [=, this](int i, Stopwatch &w) {
+        const QDate d1 = m_today.addDays(1100 + i);
+        const qint16 nights = qint16(1 + i % 14);
+        w.start();
+        std::vector<qint16> free = m_b->availableRooms(type(i), d1, d1.addDays(nights));
+        if (free.front() == -999 || free.size() < size_t(wanted(i))) {
+            w.stop();
+            return QStringLiteral("Cannot allocate \nPlease see manager.");
+        }
+        free.resize(size_t(wanted(i)));
+        const qint32 res = m_b->book(m_customers[size_t(i)], d1, nights, free);
+        w.stop();
+        return booked(res);
+    };
 
-        // Four ready rooms, booked for today, checked in: each room's state and
-        // price read, each set occupied, the stay's status set. Put back after.
-        const auto restore = [this](qint32 res) {
-            for (qint16 r : m_ready)
-                m_b->changeAV(r, 0);
-            m_b->run(QStringLiteral("UPDATE Reservations SET Status = 0 WHERE ResNumber = ?"), {res});
+    // Four ready rooms, booked for today, checked in: each room's state and
+    // price read, each set occupied, the stay's status set. Put back after.
+    const auto restore = [this](qint32 res) {
+        for (qint16 r : m_ready)
+            m_b->changeAV(r, 0);
+        m_b->run(QStringLiteral("UPDATE Reservations SET Status = 0 WHERE ResNumber = ?"), {res});
+    };
+    const auto state = [this](qint32 res, const Currency &rate) {
+        QStringList codes;
+        for (qint16 r : m_ready)
+            codes << QString::number(m_b->roomStatus(r));
+        return QStringLiteral("%1|%2|%3").arg(rate.tenThousandths()).arg(codes.join(QLatin1Char(',')),
+                                                                          m_b->reservation(res).section(QLatin1Char('|'), 4));
+    };
+    const auto checkInServer = [=, this](int i, Stopwatch &w) {
+        const qint32 res = m_b->book(m_customers[size_t(i)], m_today, 3, m_ready);
+        m_booked.push_back(res);
+        Currency rate;
+        w.start();
+        // As the check-in screen does it: the rooms assigned, then the
+        // stay checked in.
+        const Desk::Assignment assigned = Desk::assignRooms(*m_s, res, m_today, m_today.addDays(3));
+        if (!assigned.ok())
+            throw DbError(assigned.problem);
+        rate = assigned.rate;
+        if (const Desk::Result in = Desk::checkIn(*m_s, res); !in.ok())
+            throw DbError(in.problem);
+        w.stop();
+        const QString r = state(res, rate);
+        restore(res);
+        return r;
+    };
+    const auto checkInBest = [=, this](int i, Stopwatch &w) {
+        const qint32 res = m_b->book(m_customers[size_t(i)], m_today, 3, m_ready);
+        m_booked.push_back(res);
+        w.start();
+        const Currency rate = m_b->checkIn(res);
+        w.stop();
+        const QString r = state(res, rate);
+        restore(res);
+        return r;
+    };
+    row(QStringLiteral("newRes + bookRooms (a booking)"), bookServer, bookBest);
+    row(QStringLiteral("check-in of 4 ready rooms"), checkInServer, checkInBest);
+    // The same desk actions with the audit trail beside them without it,
+    // call by call in turn, so that the ratio is what the trail adds.
+    const auto trailOff = [this](const Side &side) {
+        return [=, this](int i, Stopwatch &w) {
+            m_s->setAuditTrail(false);
+            const QString r = side(i, w);
+            m_s->setAuditTrail(true);
+            return r;
         };
-        const auto state = [this](qint32 res, const Currency &rate) {
-            QStringList codes;
-            for (qint16 r : m_ready)
-                codes << QString::number(m_b->roomStatus(r));
-            return QStringLiteral("%1|%2|%3").arg(rate.tenThousandths()).arg(codes.join(QLatin1Char(',')),
-                                                                              m_b->reservation(res).section(QLatin1Char('|'), 4));
-        };
-        row(QStringLiteral("check-in of 4 ready rooms") + off,
-            [=, this](int i, Stopwatch &w) {
-                const qint32 res = m_b->book(m_customers[size_t(i)], m_today, 3, m_ready);
-                m_booked.push_back(res);
-                Currency rate;
-                w.start();
-                // As the check-in screen does it: the rooms assigned, then the
-                // stay checked in.
-                const Desk::Assignment assigned = Desk::assignRooms(*m_s, res, m_today, m_today.addDays(3));
-                if (!assigned.ok())
-                    throw DbError(assigned.problem);
-                rate = assigned.rate;
-                if (const Desk::Result in = Desk::checkIn(*m_s, res); !in.ok())
-                    throw DbError(in.problem);
-                w.stop();
-                const QString r = state(res, rate);
-                restore(res);
-                return r;
-            },
-            [=, this](int i, Stopwatch &w) {
-                const qint32 res = m_b->book(m_customers[size_t(i)], m_today, 3, m_ready);
-                m_booked.push_back(res);
-                w.start();
-                const Currency rate = m_b->checkIn(res);
-                w.stop();
-                const QString r = state(res, rate);
-                restore(res);
-                return r;
-            });
-
-    }
-    m_s->setAuditTrail(true);
+    };
+    row(QStringLiteral("a booking, the trail on beside off"), bookServer, trailOff(bookServer));
+    row(QStringLiteral("a check-in, the trail on beside off"), checkInServer, trailOff(checkInServer));
 
     const auto before = [this](int i) { return m_b->roomStatus(m_rooms[size_t(i)]); };
     row(QStringLiteral("changeAV"),

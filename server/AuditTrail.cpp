@@ -134,9 +134,12 @@ QStringList AuditTrail::schema(Connection &db)
         // the engine's own shell. No index but the key: each row then costs a
         // desk action one page of the file, and the screen's filters read
         // the rows from the newest back.
-        QStringLiteral("CREATE TABLE AuditTrail (Seq BIGINT NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
+        // On the file engine the key is the row's own number, so the table
+        // is one tree and a row one page of it.
+        QStringLiteral("CREATE TABLE AuditTrail (Seq %1 NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
                        "Desk TEXT NOT NULL, Action TEXT NOT NULL, Reservation INTEGER, Customer INTEGER, "
-                       "Rooms TEXT NOT NULL, Summary TEXT NOT NULL, Hash TEXT NOT NULL)"),
+                       "Rooms TEXT NOT NULL, Summary TEXT NOT NULL, Hash TEXT NOT NULL)")
+            .arg(pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER")),
         QStringLiteral("CREATE TABLE AuditHead (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
                        "Seq BIGINT NOT NULL, Hash TEXT NOT NULL, Seal TEXT NOT NULL)"),
     };
