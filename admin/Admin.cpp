@@ -20,7 +20,7 @@ namespace Admin {
 
 namespace {
 
-const auto helpText = uR"(Usage: ostrel-admin [--database FILE] COMMAND [ARGUMENT]
+const auto helpText = uR"(Usage: ostrel-admin [--database FILE] [--card-key FILE] COMMAND [ARGUMENT]
 
 Looks after the hotel database of the Brevanne front desk.
 
