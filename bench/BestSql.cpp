@@ -1,6 +1,7 @@
 #include "BestSql.h"
 
 #include "DbError.h"
+#include "Dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,16 +21,79 @@ QVariant iso(const QDate &d)
 
 } // namespace
 
-BestSql::BestSql(const QString &path) : m_name(QUuid::createUuid().toString())
+// Every statement below is written once for both engines but for these.
+struct BestSql::Spelling
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw DbError(db.lastError().text());
+    // Run first on the connection.
+    QStringList settings;
+    // Counts the index of stays that rentals carry (schema 2).
+    QString stayCopies;
+    // The day after the last night of a Reservations row r.
+    QString stayEnd;
+    // A text as the name indexes hold it: ASCII letters in one case.
+    QString textKey;
+    // The customer of lowest number above a bound whose text key %1 lies
+    // in a range. Binds: the range's start, its end twice, the bound.
+    QString firstInRange;
+};
+
+namespace {
+
+const BestSql::Spelling sqliteSpelling{
     // Commits as safe as the server's, so that the two compare statement
     // for statement rather than by how often each waits for the disk.
-    run(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    m_stayCopies = value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Rentals_stay'")).toInt() > 0;
+    {QStringLiteral("PRAGMA synchronous = NORMAL")},
+    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Rentals_stay'"),
+    QStringLiteral("date(r.dateBegin, r.Length || ' days')"),
+    // The columns are NOCASE, and so are their indexes.
+    QStringLiteral("%1"),
+    // The distinct names of the range lie side by side in the name index,
+    // each with its rows in number order: one step from each name to the
+    // next, the lowest number of each from the same index, then that row.
+    QStringLiteral("SELECT * FROM Customers WHERE CustNum = (WITH RECURSIVE v(x) AS ("
+                   "SELECT MIN(%1) FROM Customers WHERE %1 >= ? AND %1 < ? "
+                   "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x AND %1 < ?) FROM v "
+                   "WHERE v.x IS NOT NULL) "
+                   "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v)"),
+};
+
+const BestSql::Spelling postgresSpelling{
+    {},
+    QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'rentals_stay'"),
+    QStringLiteral("(r.dateBegin + r.Length)"),
+    // The expression the name indexes are built on.
+    QStringLiteral("lower(%1 COLLATE \"C\")"),
+    // Here an index entry leads to its row, not to the number: the planner
+    // weighs walking the numbers up to the first in the range against
+    // reading the whole range.
+    QStringLiteral("SELECT * FROM Customers WHERE CustNum = (SELECT MIN(CustNum) FROM Customers "
+                   "WHERE %1 >= ? AND %1 < ? AND %1 < ? AND CustNum > ?)"),
+};
+
+} // namespace
+
+BestSql::BestSql(const QString &location) : m_location(location), m_name(QUuid::createUuid().toString())
+{
+    const auto dialect = Dialect::forLocation(location);
+    m_sql = dialect->engine() == Dialect::Engine::Postgres ? &postgresSpelling : &sqliteSpelling;
+    connect(m_name);
+    for (const QString &s : m_sql->settings)
+        run(s);
+    m_stayCopies = value(m_sql->stayCopies).toInt() > 0;
+}
+
+QSqlDatabase BestSql::connect(const QString &name) const
+{
+    const auto dialect = Dialect::forLocation(m_location);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect->driverName(), name);
+    if (dialect->engine() == Dialect::Engine::Sqlite) {
+        db.setDatabaseName(m_location);
+        if (!db.open())
+            throw DbError(db.lastError().text());
+    } else {
+        dialect->open(db, m_location);
+    }
+    return db;
 }
 
 BestSql::~BestSql()
@@ -90,11 +154,11 @@ std::vector<qint16> BestSql::availableRooms(qint32 type, const QDate &d1, const 
     // Where rentals carry their stays: each room of the type, through its
     // stays arriving at most two weeks before d1 and the rare longer ones.
     // Otherwise through the stays that end after d1.
-    static const QString byEnd = QStringLiteral(
+    const QString byEnd = QStringLiteral(
         "SELECT RoomNumber FROM Rooms WHERE RoomType = ? AND RoomNumber NOT IN ("
         "SELECT n.roomNumber FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
-        "WHERE date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ? AND n.roomNumber IS NOT NULL) "
-        "ORDER BY RoomNumber");
+        "WHERE %1 > ? AND r.dateBegin < ? AND n.roomNumber IS NOT NULL) "
+        "ORDER BY RoomNumber").arg(m_sql->stayEnd);
     static const QString byRoom = QStringLiteral(
         "SELECT RoomNumber FROM Rooms m WHERE RoomType = ? "
         "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
@@ -127,11 +191,11 @@ qint32 BestSql::resForStay(qint16 room, qint32 current, const QDate &d1, const Q
                                "SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayBegin >= ? AND stayBegin < ? "
                                "AND stayEnd > ? AND resNumber <> ? "
                                "UNION ALL SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayLength > 14 "
-                               "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?)"),
+                               "AND stayEnd > ? AND stayBegin < ? AND resNumber <> ?) AS s"),
                 {room, iso(d1.addDays(-14)), iso(d2), iso(d1), current, room, iso(d1), iso(d2), current})
         : value(QStringLiteral("SELECT MIN(n.resNumber) FROM Rentals n JOIN Reservations r ON r.ResNumber = n.resNumber "
                                "WHERE n.roomNumber = ? AND n.resNumber <> ? "
-                               "AND date(r.dateBegin, r.Length || ' days') > ? AND r.dateBegin < ?"),
+                               "AND %1 > ? AND r.dateBegin < ?").arg(m_sql->stayEnd),
                 {room, current, iso(d1), iso(d2)});
     return v.isNull() ? -999 : v.toInt();
 }
@@ -143,25 +207,18 @@ QString BestSql::customer(qint32 custNum)
 
 QString BestSql::firstCustomerLike(const QString &column, const QString &prefix, qint32 after)
 {
-    // The distinct names that begin with the prefix lie side by side in the
-    // name index, from the prefix up to the prefix with its last letter
-    // raised (NOCASE folds capitals): one step from each to the next, the
-    // lowest number of each from the same index, then that row.
+    // From the prefix up to the prefix with its last letter raised, in the
+    // index that folds capitals.
     QString end = prefix.toLower();
     end.back() = QChar(end.back().unicode() + 1);
-    return rowText(run(QStringLiteral(
-        "SELECT * FROM Customers WHERE CustNum = (WITH RECURSIVE v(x) AS ("
-        "SELECT MIN(%1) FROM Customers WHERE %1 >= ? AND %1 < ? "
-        "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x AND %1 < ?) FROM v "
-        "WHERE v.x IS NOT NULL) "
-        "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v)").arg(column),
-                       {prefix, end, end, after}),
+    return rowText(run(m_sql->firstInRange.arg(m_sql->textKey.arg(column)), {prefix.toLower(), end, end, after}),
                    CustomerColumns);
 }
 
 QString BestSql::firstCustomerWhere(const QString &column, const QString &value)
 {
-    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE %1 = ? ORDER BY CustNum LIMIT 1").arg(column),
+    return rowText(run(QStringLiteral("SELECT * FROM Customers WHERE %1 = %2 ORDER BY CustNum LIMIT 1")
+                           .arg(m_sql->textKey.arg(column), m_sql->textKey.arg(QStringLiteral("CAST(? AS TEXT)"))),
                        {value}),
                    CustomerColumns);
 }
@@ -261,7 +318,7 @@ Currency BestSql::checkIn(qint32 resNumber)
 {
     begin();
     const QVariant rate = value(QStringLiteral(
-        "SELECT SUM(t.Price) FROM Rentals n JOIN Rooms m ON m.RoomNumber = n.roomNumber "
+        "SELECT CAST(SUM(t.Price) AS BIGINT) FROM Rentals n JOIN Rooms m ON m.RoomNumber = n.roomNumber "
         "JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE n.resNumber = ?"), {resNumber});
     run(QStringLiteral("UPDATE Rooms SET availability = 1 WHERE availability = 0 AND RoomNumber IN "
                        "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"), {resNumber});

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -13,11 +14,13 @@
 // The same answers as the desk's server operations, each from the best
 // statement written by hand for the file's schema, on a connection of its
 // own; every statement is prepared once and reused. Rows come back as text
-// so that the benchmark can compare them with what the server gives.
+// so that the benchmark can compare them with what the server gives. The
+// location is a hotel file or a PostgreSQL URI; where the engines spell a
+// statement differently, the spellings sit side by side in BestSql.cpp.
 class BestSql
 {
 public:
-    explicit BestSql(const QString &path);
+    explicit BestSql(const QString &location);
     ~BestSql();
 
     BestSql(const BestSql &) = delete;
@@ -58,11 +61,19 @@ public:
     void begin();
     void commit();
 
+    // A new connection `name` to the same location, opened as a desk's
+    // first connection would be; removed by the caller.
+    QSqlDatabase connect(const QString &name) const;
+
+    struct Spelling;
+
 private:
     // The first `columns` columns of the next row, or all of them.
     QString rowText(QSqlQuery &q, int columns = -1);
 
+    QString m_location;
     QString m_name;
+    const Spelling *m_sql;
     bool m_stayCopies = false; // rentals carry their stays (schema 2)
     QHash<QString, QSqlQuery> m_prepared;
 };

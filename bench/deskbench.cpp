@@ -4,6 +4,7 @@
 #include "Booking.h"
 #include "Checkin.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "Rng.h"
 #include "Stopwatch.h"
 #include "cServ.h"
@@ -58,8 +59,10 @@ using Side = std::function<QString(int, Stopwatch &)>;
 class Bench
 {
 public:
-    Bench(const QString &path, const QDate &today, int runs, double budget, quint64 seed, const QString &only)
-        : m_path(path), m_today(today), m_runs(runs), m_budgetMs(budget * 1000), m_rng(seed), m_only(only)
+    Bench(const QString &path, const QString &cardKey, const QDate &today, int runs, double budget, quint64 seed,
+          const QString &only)
+        : m_path(path), m_cardKey(cardKey), m_today(today), m_runs(runs), m_budgetMs(budget * 1000), m_rng(seed),
+          m_only(only)
     {
     }
 
@@ -200,15 +203,14 @@ private:
             });
     }
 
-    // Beside the hotel file, so that a benchmark leaves the user's own key
-    // alone; made on the first open of a generated file.
-    QString cardKey() const { return m_path + QStringLiteral(".cardkey"); }
+    const QString &cardKey() const { return m_cardKey; }
 
     void reads();
     void writes();
     void cleanUp();
 
     QString m_path;
+    QString m_cardKey;
     QDate m_today;
     int m_runs;
     double m_budgetMs;
@@ -238,9 +240,7 @@ void Bench::reads()
             QString answer;
             w.start();
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(m_path);
-                db.open();
+                QSqlDatabase db = m_b->connect(name);
                 QStringList first;
                 // The cursors read whole rows; the answer is the first
                 // customer's number and the first stay's customer.
@@ -642,8 +642,12 @@ int main(int argc, char **argv)
                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Time only the operations whose name matches."),
                                   QStringLiteral("regexp"));
-    p.addOptions({today, runs, budget, seed, only});
-    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The hotel database."));
+    const QCommandLineOption key(QStringLiteral("card-key"),
+                                 QStringLiteral("The card key file (default: FILE.cardkey beside a hotel file, so that a "
+                                                "benchmark leaves the user's own key alone)."),
+                                 QStringLiteral("file"));
+    p.addOptions({today, runs, budget, seed, only, key});
+    p.addPositionalArgument(QStringLiteral("location"), QStringLiteral("The hotel file, or a PostgreSQL URI."));
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         QTextStream(stderr) << "Name one hotel file.\n";
@@ -651,12 +655,19 @@ int main(int argc, char **argv)
     }
     const QDate day = p.isSet(today) ? QDate::fromString(p.value(today), Qt::ISODate) : QDate::currentDate();
     const int n = p.value(runs).toInt();
+    const QString location = p.positionalArguments().front();
+    const bool onServer = Dialect::forLocation(location)->engine() == Dialect::Engine::Postgres;
+    if (onServer && !p.isSet(key)) {
+        QTextStream(stderr) << "Name the card key of a PostgreSQL hotel with --card-key.\n";
+        return 2;
+    }
+    const QString cardKey = p.isSet(key) ? p.value(key) : location + QStringLiteral(".cardkey");
     if (!day.isValid() || n < 8) {
         QTextStream(stderr) << "A valid day and at least 8 runs are needed.\n";
         return 2;
     }
     try {
-        return Bench(p.positionalArguments().front(), day, n, p.value(budget).toDouble(), p.value(seed).toULongLong(),
+        return Bench(location, cardKey, day, n, p.value(budget).toDouble(), p.value(seed).toULongLong(),
                      p.value(only)).run();
     } catch (const DbError &e) {
         QTextStream(stderr) << e.message() << "\n";
