@@ -1,5 +1,6 @@
 #include "frmGuest.h"
 
+#include "CustomerRemoval.h"
 #include "Customers.h"
 #include "Limits.h"
 #include "Module1.h"
@@ -83,6 +84,7 @@ frmGuest::frmGuest(QWidget *parent)
     cmdSave = makeButton(u"cmdSave"_s, u"&Save changes"_s);
     cmdReserv = makeButton(u"cmdReserv"_s, u"&Make a Reservation"_s);
     cmdClear = makeButton(u"cmdClear"_s, u"C&lear all"_s);
+    cmdDelete = makeButton(u"cmdDelete"_s, u"D&elete customer"_s);
     cmdExit = makeButton(u"cmdExit"_s, u"Re&turn"_s);
 
     // A row of boxes sharing the width by their stretch; a null box is room
@@ -101,7 +103,7 @@ frmGuest::frmGuest(QWidget *parent)
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(makeCaption(u"&Customer Number:"_s, lblCustNum),
-                 row({{lblCustNum, 0}, {nullptr, 1}}));
+                 row({{lblCustNum, 0}, {cmdDelete, 0}, {nullptr, 1}}));
     form->addRow(makeCaption(u"&Name:"_s, txtFName),
                  row({{txtFName, 4}, {txtInit, 1}, {txtLName, 4}}));
     form->addRow(makeCaption(u"A&ddress:"_s, txtAddress), row({{txtAddress, 7}, {txtApt, 2}}));
@@ -147,6 +149,7 @@ frmGuest::frmGuest(QWidget *parent)
     connect(cmdReserv, &QPushButton::clicked, this, &frmGuest::cmdReserv_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmGuest::cmdExit_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmGuest::cmdClear_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmGuest::cmdDelete_Click);
 }
 
 void frmGuest::activated()
@@ -254,6 +257,27 @@ void frmGuest::cmdExit_Click()
 void frmGuest::cmdClear_Click()
 {
     clearAll();
+}
+
+void frmGuest::cmdDelete_Click()
+{
+    const auto number = Toolkit::wholeInt32(lblCustNum->text());
+    if (!number) {
+        Toolkit::msgBox(u"Find the customer to delete first."_s, Toolkit::Exclamation, u"Delete customer"_s);
+        return;
+    }
+    const QString name = (txtFName->text() + u' ' + txtLName->text()).trimmed();
+    if (Toolkit::msgBox(u"Delete customer %1%2? This cannot be undone."_s.arg(*number).arg(
+                            name.isEmpty() ? QString() : u", "_s + name),
+                        Toolkit::YesNo | Toolkit::Question, u"Delete customer"_s)
+        != Toolkit::Yes)
+        return;
+    if (const Desk::Result r = Desk::deleteCustomer(Module1::server(), *number); !r.ok()) {
+        Toolkit::msgBox(r.problem, Toolkit::Exclamation, u"Not deleted"_s);
+        return;
+    }
+    clearAll();
+    Toolkit::msgBox(u"Customer %1 is deleted."_s.arg(*number), Toolkit::Information, u"Delete customer"_s);
 }
 
 void frmGuest::lblCustNum_DblClick()

@@ -38,6 +38,7 @@ private:
     void cmdReserv_Click();
     void cmdExit_Click();
     void cmdClear_Click();
+    void cmdDelete_Click();
     void lblCustNum_DblClick();
     void searchBox(const SearchField &field);
     void searchCustomer(const QString &criterion);
@@ -65,6 +66,7 @@ private:
     QPushButton *cmdReserv;
     QPushButton *cmdExit;
     QPushButton *cmdClear;
+    QPushButton *cmdDelete;
 
     QList<SearchField> m_searches;
     // The boxes in the order of Cust::texts().

@@ -226,6 +226,33 @@ private Q_SLOTS:
         QCOMPARE(ctl<QLineEdit>(&s, "lblArrival")->text(), Toolkit::dateText(today.addDays(30)));
     }
 
+    void deleteCustomer()
+    {
+        const qint32 bob = f->addCustomer(u"Bob"_s, u"Nobody"_s);
+        frmGuest *g = openGuest();
+        const auto find = [&](qint32 number) {
+            f->dialogs->typed.push_back(QString::number(number));
+            auto *box = ctl<QLineEdit>(g, "lblCustNum");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(box->text(), QString::number(number));
+        };
+        // Ann has two reservations: refused, naming them.
+        find(1);
+        f->dialogs->answers.push_back(Toolkit::Yes);
+        click(ctl<QPushButton>(g, "cmdDelete"));
+        QCOMPARE(f->dialogs->messages().last(), u"Customer 1 has 2 reservations, so they cannot be deleted."_s);
+        find(bob);
+        f->dialogs->answers.push_back(Toolkit::No);
+        click(ctl<QPushButton>(g, "cmdDelete"));
+        QCOMPARE(f->dialogs->messages().last(), u"Delete customer %1, Bob Nobody? This cannot be undone."_s.arg(bob));
+        QCOMPARE(f->count(u"Customers"_s), 2);
+        f->dialogs->answers.push_back(Toolkit::Yes);
+        click(ctl<QPushButton>(g, "cmdDelete"));
+        QCOMPARE(f->count(u"Customers"_s), 1);
+        QVERIFY(ctl<QLineEdit>(g, "lblCustNum")->text().isEmpty());
+    }
+
     void fitsAndIsNamed_data()
     {
         QTest::addColumn<QString>("screen");
