@@ -3,6 +3,7 @@
 #include "frmMain.h"
 #include "frmSearch.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,7 +118,10 @@ void tst_checkin::allRoomsReady()
     QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$175.00"_s);
     QCOMPARE(f->server().resStatus(), qint16(0));
 
+    // The method of payment chosen is kept, for the receipt.
+    ctl<QComboBox>(c, "Combo2")->setCurrentText(u"Cash"_s);
     click(ctl<QPushButton>(c, "cmdSubmit"));
+    QCOMPARE(f->sql(u"SELECT PayMethod FROM Payments WHERE ResNumber = %1"_s.arg(res)).toString(), u"Cash"_s);
     QCOMPARE(f->dialogs->asked.size(), 1u);
     QCOMPARE(f->dialogs->asked[0].text, u"Checked in. Please have a pleasant stay."_s);
     QCOMPARE(f->dialogs->asked[0].title, u"Thank you"_s);
