@@ -24,6 +24,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
+        // A server gone away has been told through the library's notifier.
+        if (e.isLost())
+            return true;
         failure = e.message();
     } catch (const Module1::OpenFailed &e) {
         failure = e.text();

@@ -102,6 +102,9 @@ public:
     const Command *command(const QString &name) const;
     QSqlDatabase db() const { return m_db->database(); }
     int schemaVersion() const { return m_version; }
+    // True once a statement found the server gone: the next report
+    // connects afresh.
+    bool lost() const { return m_lost; }
 
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool forwardOnly = true) const;
     // A whole number as read, null as 0. One too large for 64 bits (which
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<Connection> m_db;
     std::vector<Command> m_commands;
     int m_version = 0;
+    mutable bool m_lost = false;
 };
 
 Link::Link(const QString &location) : m_location(location)
@@ -152,12 +156,16 @@ QSqlQuery Link::run(const QString &sql, const QVariantList &binds, bool forwardO
 {
     QSqlQuery q(db());
     q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql))
+    const auto failed = [&] {
+        m_lost = m_lost || dialect().isLost(q.lastError());
         fail(q.lastError().text());
+    };
+    if (!q.prepare(sql))
+        failed();
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        fail(q.lastError().text());
+        failed();
     return q;
 }
 
@@ -548,12 +556,21 @@ void setLocation(const QString &l)
 std::unique_ptr<RowSource> open(const QString &name)
 {
     auto &e = env();
-    if (!e.link || e.link->location() != location())
+    if (!e.link || e.link->location() != location() || e.link->lost())
         e.link = std::make_shared<Link>(location());
     const Command *command = e.link->command(name);
     if (!command)
         throw DbError(QStringLiteral("The report data environment has no command %1").arg(name));
-    return std::make_unique<SqlRowSource>(e.link, *command);
+    try {
+        return std::make_unique<SqlRowSource>(e.link, *command);
+    } catch (const DbError &) {
+        // A server restarted since the last report shows only now; a report
+        // only reads, so it simply starts again on a new connection.
+        if (!e.link->lost())
+            throw;
+        e.link = std::make_shared<Link>(location());
+        return std::make_unique<SqlRowSource>(e.link, *e.link->command(name));
+    }
 }
 
 void close()

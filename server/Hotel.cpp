@@ -40,6 +40,9 @@ void cServ::open(const QString &location, const QString &cardKeyFile)
     m_hotel = std::make_unique<HotelDatabase>(location, cardKeyFile);
     m_db = &m_hotel->connection();
     m_cards = &m_hotel->cards();
+    // A server gone away is the clerk's to know at once, whatever step
+    // found it so; the desk carries on by itself once it is back.
+    m_db->setOutageNotice([](const QString &text) { Notifier::message(text); });
     if (!m_cards->exposure().isEmpty())
         Notifier::message(m_cards->exposure());
     m_customers = std::make_unique<TableCursor>(*m_db, Schema::customers());

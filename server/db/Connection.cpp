@@ -36,19 +36,12 @@ void pauseForLock()
 } // namespace
 
 Connection::Connection(const QString &location, Mode mode, const QString &label)
-    : m_location(location), m_name(uniqueConnectionName(label)), m_dialect(Dialect::forLocation(location))
+    : m_location(location), m_mode(mode), m_name(uniqueConnectionName(label)),
+      m_dialect(Dialect::forLocation(location))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     try {
-        if (mode == Mode::ReadOnly)
-            m_dialect->openReadOnly(db, location);
-        else
-            m_dialect->open(db, location);
-        const QStringList settings =
-            mode == Mode::ReadOnly ? m_dialect->wideReadSettings()
-                                   : mode == Mode::Maintenance ? m_dialect->bulkLoadSettings() : QStringList();
-        for (const QString &statement : settings)
-            exec(statement);
+        openEngine();
     } catch (...) {
         m_statements.clear();
         db.close();
@@ -58,10 +51,85 @@ Connection::Connection(const QString &location, Mode mode, const QString &label)
     }
 }
 
+void Connection::openEngine()
+{
+    QSqlDatabase db = database();
+    if (m_mode == Mode::ReadOnly)
+        m_dialect->openReadOnly(db, m_location);
+    else
+        m_dialect->open(db, m_location);
+    const QStringList settings =
+        m_mode == Mode::ReadOnly ? m_dialect->wideReadSettings()
+                                 : m_mode == Mode::Maintenance ? m_dialect->bulkLoadSettings() : QStringList();
+    for (const QString &statement : settings)
+        exec(statement);
+    if (m_settled)
+        settle();
+}
+
 void Connection::settle()
 {
     for (const QString &statement : m_dialect->settle())
         select(statement);
+    m_settled = true;
+}
+
+void Connection::drop()
+{
+    m_lost = true;
+    // The engine's connection goes first, so that the kept statements,
+    // released after, do not ask a server that is gone to drop them; a new
+    // one of the same name is opened by reopen().
+    QSqlDatabase::removeDatabase(m_name);
+    m_statements.clear();
+    QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+}
+
+void Connection::reopen(Effect effect)
+{
+    // The engine's transaction went with the connection: what remains of
+    // it here must fail until it is rolled back, or it would end half-way.
+    if (m_depth > 0)
+        throw outage(effect == Effect::Commits ? Effect::Writes : effect);
+    database().close();
+    m_lost = false;
+    m_reopening = true;
+    try {
+        openEngine();
+    } catch (const DbError &) {
+        m_reopening = false;
+        drop();
+        throw outage(effect);
+    }
+    m_reopening = false;
+    m_told = false;
+}
+
+DbError Connection::outage(Effect effect)
+{
+    // Whatever stops a reopening, it is told once, as reopen() throws it.
+    if (m_reopening)
+        return DbError(QStringLiteral("the connection could not be opened again"), DbError::Kind::Lost);
+    QString text;
+    bool tell = !m_told;
+    if (effect == Effect::Commits) {
+        text = QStringLiteral("The connection to the hotel database server was lost just as this step was "
+                              "being stored, so it may have been stored or not. Once the server is back, "
+                              "look before doing it again.");
+        tell = true;
+    } else if (!m_told) {
+        text = QStringLiteral("The connection to the hotel database server was lost. Nothing of this step "
+                              "was stored. This desk connects again by itself once the server is back; "
+                              "then do the step again.");
+    } else {
+        text = QStringLiteral("The hotel database server is still out of reach. Nothing was changed; "
+                              "try again in a moment.");
+        tell = effect == Effect::Begins;
+    }
+    m_told = true;
+    if (tell && m_notice)
+        m_notice(text);
+    return DbError(text, DbError::Kind::Lost);
 }
 
 DbError Connection::failure(const QSqlError &error) const
@@ -85,14 +153,28 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds)
+std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds, Effect effect)
 {
+    if (m_lost)
+        reopen(effect);
+    // Run again on a new connection only what did nothing whether it ran or
+    // not, and only once, so that a server that takes the connection and
+    // drops it at once is not tried without end.
+    bool again = m_depth == 0 && !m_reopening && (effect == Effect::Reads || effect == Effect::Begins);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         QSqlError error;
         if (std::shared_ptr<QSqlQuery> q = attempt(sql, binds, error))
             return q;
+        if (m_dialect->isLost(error)) {
+            drop();
+            if (!again)
+                throw outage(effect);
+            again = false;
+            reopen(effect);
+            continue;
+        }
         // Outside a transaction a statement that met another desk's lock
         // did nothing and can simply run again. Tried at a steady pace: an
         // engine that waits longer the longer it has waited lets the desks
@@ -142,7 +224,7 @@ std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVarian
 
 int Connection::exec(const QString &sql, const QVariantList &binds)
 {
-    const auto q = run(sql, binds);
+    const auto q = run(sql, binds, Effect::Writes);
     const int affected = q->numRowsAffected();
     q->finish();
     return affected;
@@ -151,7 +233,7 @@ int Connection::exec(const QString &sql, const QVariantList &binds)
 void Connection::forEach(const QString &sql, const QVariantList &binds,
                          const std::function<void(const QSqlQuery &)> &row)
 {
-    const auto q = run(sql, binds);
+    const auto q = run(sql, binds, Effect::Reads);
     // Released however this ends, so that no kept statement holds the file.
     const auto release = qScopeGuard([&q] { q->finish(); });
     while (q->next())
@@ -162,7 +244,7 @@ void Connection::forEach(const QString &sql, const QVariantList &binds,
 
 QueryResult Connection::select(const QString &sql, const QVariantList &binds)
 {
-    const auto q = run(sql, binds);
+    const auto q = run(sql, binds, Effect::Reads);
     const auto release = qScopeGuard([&q] { q->finish(); });
     QueryResult result;
     const QSqlRecord record = q->record();
@@ -187,7 +269,9 @@ void Connection::begin()
         const QStringList statements = m_dialect->beginWrite();
         for (qsizetype i = 0; i < statements.size(); ++i) {
             try {
-                exec(statements[i]);
+                // Only the first statement may run again on a new
+                // connection: after it, the transaction is the engine's.
+                run(statements[i], {}, i == 0 ? Effect::Begins : Effect::Writes)->finish();
             } catch (const DbError &e) {
                 // The engine's transaction may be open already (begun, but
                 // the lock not had); it must not outlive this failure.
@@ -224,7 +308,7 @@ void Connection::commit()
     waited.start();
     for (;;) {
         try {
-            exec(QStringLiteral("COMMIT"));
+            run(QStringLiteral("COMMIT"), {}, Effect::Commits)->finish();
             break;
         } catch (const DbError &e) {
             if (!e.isBusy() || waited.elapsed() >= m_dialect->retryBusyForMs()) {
@@ -256,6 +340,8 @@ void Connection::rollbackEngine() noexcept
 {
     // Nothing to report: a rollback that fails leaves the engine without the
     // transaction all the same (closed connection, or none open any more).
+    if (m_lost)
+        return;
     QSqlQuery q(database());
     q.exec(QStringLiteral("ROLLBACK"));
 }

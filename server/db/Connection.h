@@ -34,6 +34,15 @@ public:
 // opener's to create and check. A database another program holds locked
 // throws a busy DbError (DbError::isBusy), at opening and on every statement
 // alike.
+//
+// A database server that goes away (stopped, restarted, out of reach)
+// throws a lost DbError (DbError::isLost) on the statement that finds it so,
+// and the open transaction goes with it: every later statement of that
+// transaction throws too, until it is rolled back. Outside a transaction the
+// connection opens afresh on the next statement, settled as before. A read
+// outside a transaction, or the beginning of one, that finds the connection
+// lost is run again at once on a new one, so that a server restarted
+// between two desk actions goes unnoticed.
 class Connection
 {
 public:
@@ -74,6 +83,12 @@ public:
     // in a clerk's words.
     DbError failure(const QSqlError &error) const;
 
+    // Told, in a clerk's words, when the server is found gone: once for each
+    // time it goes away, again by each later transaction begun while it is
+    // still away, and whenever a commit was cut off, leaving it in doubt.
+    // The lost DbError thrown holds the same words.
+    void setOutageNotice(std::function<void(const QString &)> notice) { m_notice = std::move(notice); }
+
     // Sets up how this connection shares the database with other desks.
     // The setting stays with the database, so it is made only once the
     // opener knows the database is the one it expects.
@@ -91,17 +106,37 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
 private:
+    // What a statement does, for what is safe to run again on a new
+    // connection and what the clerk is told when the server is gone.
+    enum class Effect { Reads, Writes, Begins, Commits };
+
     // The statement for `sql`, prepared on first use and kept: the desk runs
     // the same few dozen statements all day. Executed with `binds`.
-    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds);
+    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds, Effect effect);
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
     void rollbackEngine() noexcept;
+    // Opens the engine's connection as the mode asks, settled if it was.
+    void openEngine();
+    // The connection as lost: closed, its statements dropped.
+    void drop();
+    // Opens the connection again after drop(); throws outage() when the
+    // server is still away, or a transaction was open.
+    void reopen(Effect effect);
+    // The lost DbError for a statement of `effect`, the clerk told as
+    // setOutageNotice() says.
+    DbError outage(Effect effect);
 
     QString m_location;
+    Mode m_mode;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     int m_depth = 0;
     bool m_doomed = false;
+    bool m_settled = false;
+    bool m_lost = false;
+    bool m_reopening = false;
+    bool m_told = false; // of the present outage
+    std::function<void(const QString &)> m_notice;
 };

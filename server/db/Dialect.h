@@ -63,6 +63,9 @@ public:
     // True when the engine refused because another connection holds a lock
     // (after waiting for it as long as the connection is set to).
     virtual bool isBusy(const QSqlError &error) const = 0;
+    // True when the engine's connection is gone: the server stopped,
+    // restarted or cannot be reached. What was not committed is lost with it.
+    virtual bool isLost(const QSqlError &error) const { Q_UNUSED(error); return false; }
     // How long a statement that found the database busy is tried again by
     // the connection itself; 0 where the engine waits in a queue of its own.
     virtual int retryBusyForMs() const { return 0; }

@@ -133,6 +133,22 @@ public:
                || state == QLatin1String("40P01"); // deadlock_detected
     }
 
+    bool isLost(const QSqlError &error) const override
+    {
+        // The server names the reason when it ends a session (class 08, or
+        // 57P01-57P03 for a shutdown, a crash, a start not yet done); libpq
+        // alone, with no code, when the socket just closed.
+        const QString state = error.nativeErrorCode();
+        if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+            || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+            return true;
+        const QString text = error.databaseText();
+        return error.type() == QSqlError::ConnectionError
+               || text.contains(QLatin1String("server closed the connection"))
+               || text.contains(QLatin1String("no connection to the server"))
+               || text.contains(QLatin1String("terminating connection"));
+    }
+
     QString columnType(const ColumnDef &c) const override
     {
         switch (c.type) {
