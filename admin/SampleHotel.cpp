@@ -142,10 +142,8 @@ Summary fill(cServ &s, const QDate &today)
         for (qint16 room : st.rooms)
             s.addRoom(room);
         if (st.status == CheckedIn) {
-            const Desk::Assignment in = Desk::assignRooms(s, res, arrival, arrival.addDays(st.nights));
-            if (!in.ok())
+            if (const Desk::CheckinResult in = Desk::checkIn(s, res, arrival, arrival.addDays(st.nights)); !in.ok())
                 throw DbError(in.problem);
-            Desk::checkIn(s, res);
         } else {
             s.resStatus(st.status);
         }

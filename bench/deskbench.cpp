@@ -551,13 +551,13 @@ void Bench::writes()
         m_booked.push_back(res);
         Currency rate;
         w.start();
-        // As the check-in screen does it: the rooms assigned, then the
-        // stay checked in.
-        const Desk::Assignment assigned = Desk::assignRooms(*m_s, res, m_today, m_today.addDays(3));
-        if (!assigned.ok())
-            throw DbError(assigned.problem);
-        rate = assigned.rate;
-        if (const Desk::Result in = Desk::checkIn(*m_s, res); !in.ok())
+        // As the check-in screen does it: the rooms worked out and shown,
+        // then on Submit checked again and taken with the stay checked in.
+        const Desk::Assignment shown = Desk::planCheckin(*m_s, res, m_today, m_today.addDays(3));
+        if (!shown.ok())
+            throw DbError(shown.problem);
+        rate = shown.rate;
+        if (const Desk::CheckinResult in = Desk::checkIn(*m_s, res, m_today, m_today.addDays(3), shown); !in.ok())
             throw DbError(in.problem);
         w.stop();
         const QString r = state(res, rate);

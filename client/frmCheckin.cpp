@@ -180,27 +180,45 @@ void frmCheckin::assignRooms()
         lblRate->clear();
         return;
     }
-    const Desk::Assignment assigned = Desk::assignRooms(Module1::server(), m_reservation, *d1, *d2);
-    if (!assigned.ok() && !assigned.unassigned) {
+    m_arrival = *d1;
+    m_departure = *d2;
+    const Desk::Assignment plan = Desk::planCheckin(Module1::server(), m_reservation, *d1, *d2);
+    if (!plan.ok() && !plan.unassigned) {
         lblRate->clear();
-        Toolkit::msgBox(assigned.problem, Toolkit::Exclamation, windowTitle());
+        Toolkit::msgBox(plan.problem, Toolkit::Exclamation, windowTitle());
         return;
     }
-    for (const qint16 r : assigned.rooms)
+    showAssignment(plan);
+    if (!plan.ok())
+        Toolkit::msgBox(plan.problem, Toolkit::Exclamation, u"No house solution"_s);
+}
+
+void frmCheckin::showAssignment(const Desk::Assignment &plan)
+{
+    m_plan = plan;
+    lstRooms->clear();
+    for (const qint16 r : plan.rooms)
         lstRooms->addItem(QString::number(r));
-    if (!assigned.ok()) {
-        Toolkit::msgBox(assigned.problem, Toolkit::Exclamation, u"No house solution"_s);
-        cmdSubmit->setEnabled(true);
-        return;
-    }
-    lblRate->setText(Toolkit::currencyText(assigned.rate));
+    // A stay with a room unassigned has no rate to show.
+    if (plan.ok())
+        lblRate->setText(Toolkit::currencyText(plan.rate));
+    else
+        lblRate->clear();
     cmdSubmit->setEnabled(true);
 }
 
 void frmCheckin::cmdSubmit_Click()
 {
-    const Desk::Result done = Desk::checkIn(Module1::server(), m_reservation, Combo2->currentText());
+    const Desk::CheckinResult done =
+        Desk::checkIn(Module1::server(), m_reservation, m_arrival, m_departure, m_plan, Combo2->currentText());
     if (!done.ok()) {
+        if (done.now) {
+            showAssignment(*done.now);
+        } else {
+            lstRooms->clear();
+            lblRate->clear();
+            cmdSubmit->setEnabled(false);
+        }
         Toolkit::msgBox(done.problem, Toolkit::Exclamation, windowTitle());
         return;
     }

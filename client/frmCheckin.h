@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Checkin.h"
 #include "ScreenBase.h"
 
 #include <QDate>
@@ -11,10 +12,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The check-in screen: shows the reservation the search handed over, gives
-// it ready rooms of the reserved types (exchanging rooms with other
-// reservations where it must), marks them occupied and, on Submit, marks
-// the reservation checked in.
+// The check-in screen: shows the reservation the search handed over and the
+// ready rooms of the reserved types it would get (exchanging rooms with
+// other reservations where it must), with their rate. Only Submit stores
+// anything: the exchanges, the rooms occupied and the reservation checked in.
 class frmCheckin : public ScreenBase
 {
     Q_OBJECT
@@ -33,7 +34,9 @@ protected:
 private:
     void cmdSubmit_Click();
     void cmdSearch_Click();
+    // Works out the rooms the guest gets and shows them, changing nothing.
     void assignRooms();
+    void showAssignment(const Desk::Assignment &plan);
     std::optional<QDate> typedDate(QLineEdit *box, const QString &caption);
 
     QLineEdit *txtReservNo;
@@ -59,7 +62,10 @@ private:
     QPushButton *cmdSubmit;
 
     qint32 m_reservation = 0;
+    // The assignment shown, which Submit stores if it still holds.
+    Desk::Assignment m_plan;
+    QDate m_arrival, m_departure;
     // Set by each hand-over and cleared by the run it asks for, so that
-    // showing the screen again does not move the guest's rooms a second time.
+    // showing the screen again keeps the assignment shown.
     bool m_assignPending = false;
 };

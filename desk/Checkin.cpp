@@ -2,10 +2,9 @@
 
 #include "DeskAction.h"
 #include "Trail.h"
-
-#include <QStringList>
 #include "cServ.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 
@@ -97,15 +96,19 @@ private:
     QDate d1, d2;
 };
 
-} // namespace
+// What an assignment did, for the trail.
+struct Trailed
+{
+    std::vector<qint16> rooms; // given to the guest, then to others
+    QString summary;
+};
 
-Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure)
+// The assignment, made on the server within the caller's action, which
+// stores it or drops it.
+Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure,
+                  Trailed *trail = nullptr)
 {
     Assignment result;
-    // One action: no other desk takes a room between this one finding it
-    // free and taking it, and a desk cut off midway leaves the rooms and the
-    // exchanges as they were.
-    DeskAction action(server);
     if (!server.findRes(reservation)) {
         result.problem = gone(reservation);
         return result;
@@ -159,41 +162,86 @@ Assignment assignRooms(cServ &server, qint32 reservation, const QDate &arrival, 
     result.unassigned = !result.ok();
     if (result.ok())
         result.rate = rate;
-    std::vector<qint16> rooms = result.rooms;
-    rooms.insert(rooms.end(), exchanges.touched.begin(), exchanges.touched.end());
-    QString summary = u"Rooms %1 set Occupied, clean"_s.arg(Trail::roomRuns(result.rooms));
-    if (!exchanges.changes.isEmpty())
-        summary += u"; exchanged "_s + exchanges.changes.join(u"; "_s);
-    if (!result.ok())
-        summary += u"; stopped: "_s + result.problem;
-    action.note({u"Assign rooms"_s, reservation, server.resGuest(), rooms, summary});
-    // The rooms handled before one that cannot be assigned keep what was
-    // done to them.
-    action.commit();
+    if (trail) {
+        trail->rooms = result.rooms;
+        trail->rooms.insert(trail->rooms.end(), exchanges.touched.begin(), exchanges.touched.end());
+        trail->summary = u"Rooms %1 set Occupied, clean"_s.arg(Trail::roomRuns(result.rooms));
+        if (!exchanges.changes.isEmpty())
+            trail->summary += u"; exchanged "_s + exchanges.changes.join(u"; "_s);
+        if (!result.ok())
+            trail->summary += u"; stopped: "_s + result.problem;
+    }
     return result;
 }
 
-Result checkIn(cServ &server, qint32 reservation, const QString &payMethod)
+QString roomList(const std::vector<qint16> &rooms)
 {
-    Result result;
-    // The exchanges move the current reservation; check in this guest's, as
-    // it stands now.
+    QStringList numbers;
+    for (const qint16 r : rooms)
+        numbers << QString::number(r);
+    return numbers.isEmpty() ? u"no room"_s : numbers.join(u", "_s);
+}
+
+} // namespace
+
+Assignment planCheckin(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure)
+{
+    // Made, then dropped: the exchanges it takes are worked out on the rows
+    // themselves, and no other desk sees them.
     DeskAction action(server);
-    if (!server.findRes(reservation)) {
-        result.problem = gone(reservation);
+    return assign(server, reservation, arrival, departure);
+}
+
+namespace {
+
+// Checks in with the assignment as it now stands, when it is the one shown
+// (any, without one), recording the method of payment (none when empty).
+CheckinResult take(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure,
+                   const Assignment *shown, const QString &payMethod)
+{
+    CheckinResult result;
+    // One action: the rooms checked again are the rooms taken, and the
+    // exchanges, the occupied rooms and the status are stored together.
+    DeskAction action(server);
+    Trailed trail;
+    Assignment now = assign(server, reservation, arrival, departure, &trail);
+    if (!now.ok() && (!shown || !now.unassigned)) {
+        result.problem = now.problem;
         return result;
     }
+    if (shown && (now.rooms != shown->rooms || now.rate != shown->rate || now.problem != shown->problem)) {
+        result.problem = u"The rooms of reservation %1 changed since they were shown: it now gets %2."
+                         u"\r\nPlease look at them again and submit."_s.arg(reservation).arg(roomList(now.rooms));
+        result.now = std::move(now);
+        return result;
+    }
+    // The exchanges moved the current reservation; it is the guest's again.
+    server.findRes(reservation);
     const qint16 was = server.resStatus();
     server.resStatus(1);
-    QString summary = u"Status %1 -> 1, checked in"_s.arg(was);
+    QString summary = trail.summary + u"; Status %1 -> 1, checked in"_s.arg(was);
     if (!payMethod.isEmpty()) {
         const QString before = server.resPayMethod();
         server.resPayMethod(payMethod);
         summary += u"; method of payment '%1' -> '%2'"_s.arg(before, payMethod);
     }
-    action.note({u"Check in"_s, reservation, server.resGuest(), server.resRooms(), summary});
+    action.note({u"Check in"_s, reservation, server.resGuest(), trail.rooms, summary});
     action.commit();
     return result;
+}
+
+} // namespace
+
+CheckinResult checkIn(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure,
+                      const Assignment &shown, const QString &payMethod)
+{
+    return take(server, reservation, arrival, departure, &shown, payMethod);
+}
+
+CheckinResult checkIn(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure,
+                      const QString &payMethod)
+{
+    return take(server, reservation, arrival, departure, nullptr, payMethod);
 }
 
 } // namespace Desk

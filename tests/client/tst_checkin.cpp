@@ -40,11 +40,15 @@ private Q_SLOTS:
     void dirtyRoomTakesAFreeCleanOne();
     void houseSolution_data();
     void houseSolution();
-    void noHouseSolutionKeepsTheRate();
+    void noHouseSolutionClearsTheRate();
     void roomTypeGone();
     void refusesAStayNotBooked_data();
     void refusesAStayNotBooked();
     void assignsOncePerHandOver();
+    void leavingWithoutSubmitChangesNothing_data();
+    void leavingWithoutSubmitChangesNothing();
+    void secondHandOverKeepsTheStay();
+    void submitSaysWhatChangedMeanwhile();
     void dateThatIsNone();
 
 private:
@@ -112,9 +116,9 @@ void tst_checkin::allRoomsReady()
 
     QCOMPARE(listed(c), (QStringList{u"301"_s, u"401"_s}));
     QCOMPARE(roomsOf(res), u"301,401"_s);
-    QCOMPARE(code(301), 1);
-    QCOMPARE(code(401), 1);
-    QCOMPARE(code(302), 0);
+    // Shown, not yet taken.
+    QCOMPARE(code(301), 0);
+    QCOMPARE(code(401), 0);
     QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$175.00"_s);
     QCOMPARE(f->server().resStatus(), qint16(0));
 
@@ -127,6 +131,9 @@ void tst_checkin::allRoomsReady()
     QCOMPARE(f->dialogs->asked[0].title, u"Thank you"_s);
     QCOMPARE(f->dialogs->asked[0].style, 64);
     QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), 1);
+    QCOMPARE(code(301), 1);
+    QCOMPARE(code(401), 1);
+    QCOMPARE(code(302), 0);
     QVERIFY(Screen<frmMain>::get().isVisible());
     QVERIFY(!Screen<frmSearch>::loaded() && !Screen<frmCheckin>::loaded());
 }
@@ -139,12 +146,15 @@ void tst_checkin::dirtyRoomTakesAFreeCleanOne()
     frmCheckin *c = checkIn(res);
 
     QCOMPARE(listed(c), QStringList{u"303"_s});
+    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$80.00"_s);
+    QCOMPARE(roomsOf(res), u"301"_s);
+    QCOMPARE(code(303), 0);
+
+    click(ctl<QPushButton>(c, "cmdSubmit"));
     QCOMPARE(roomsOf(res), u"303"_s);
     QCOMPARE(code(303), 1);
     QCOMPARE(code(301), 3);
     QCOMPARE(code(302), 4);
-    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$80.00"_s);
-    QVERIFY(ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
 }
 
 // The exchanges themselves are the desk layer's (tests/desk); this is the
@@ -176,19 +186,20 @@ void tst_checkin::houseSolution()
     frmCheckin *c = checkIn(res[0]);
 
     QCOMPARE(f->dialogs->messages(), solved ? QStringList() : QStringList{noHouseSolution});
+    QCOMPARE(listed(c), solved ? QStringList{u"302"_s} : QStringList());
+    QCOMPARE(roomsOf(res[0]), u"301"_s);
+    click(ctl<QPushButton>(c, "cmdSubmit"));
     for (qsizetype i = 0; i < res.size(); ++i)
         QCOMPARE(roomsOf(res[i]), rooms[i]);
     QCOMPARE(doubleBookings(), 0);
-    QCOMPARE(listed(c), solved ? QStringList{u"302"_s} : QStringList());
     QCOMPARE(code(302), solved ? 1 : 0);
     QCOMPARE(code(301), 3);
-    // The exchange moves no status, and leaves the guest's stay current.
+    // The exchange moves no other status.
     QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res[1 % res.size()])).toInt(), int(status));
-    click(ctl<QPushButton>(c, "cmdSubmit"));
     QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res[0])).toInt(), 1);
 }
 
-void tst_checkin::noHouseSolutionKeepsTheRate()
+void tst_checkin::noHouseSolutionClearsTheRate()
 {
     const qint32 first = stay({0, 2, 0, {401}});
     f->server().changeAV(302, 3);
@@ -204,12 +215,13 @@ void tst_checkin::noHouseSolutionKeepsTheRate()
     QCOMPARE(f->dialogs->asked[0].text, noHouseSolution);
     QCOMPARE(f->dialogs->asked[0].title, u"No house solution"_s);
     QCOMPARE(f->dialogs->asked[0].style, 48);
-    // The room handled before keeps what was done; the rest is untouched.
+    // The room handled before is shown; nothing is taken, and the first
+    // stay's rate is not shown beside this one.
     QCOMPARE(listed(c), QStringList{u"301"_s});
-    QCOMPARE(code(301), 1);
+    QCOMPARE(code(301), 0);
     QCOMPARE(code(302), 3);
     QCOMPARE(roomsOf(second), u"301,302"_s);
-    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$95.00"_s);
+    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), QString());
     QCOMPARE(ctl<QLineEdit>(c, "txtReservNo")->text(), QString::number(second));
 }
 
@@ -229,7 +241,7 @@ void tst_checkin::roomTypeGone()
              QStringList{u"Room 401 has no room type, so it could not be assigned. Please see manager."_s});
     QCOMPARE(f->dialogs->asked[0].style, 48);
     QCOMPARE(listed(c), QStringList{u"301"_s});
-    QCOMPARE(code(301), 1);
+    QCOMPARE(code(301), 0);
     QCOMPARE(roomsOf(res), u"301,401"_s);
     QCOMPARE(code(401), 3);
     QVERIFY(ctl<QPushButton>(c, "cmdSubmit")->isEnabled());
@@ -265,8 +277,7 @@ void tst_checkin::refusesAStayNotBooked()
     QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), int(status));
 }
 
-// Rooms marked occupied by the run look unready to a second one, which
-// would move the guest again.
+// Shown again, the screen keeps the assignment it shows.
 void tst_checkin::assignsOncePerHandOver()
 {
     const qint32 res = stay({0, 3, 0, {301}});
@@ -282,6 +293,80 @@ void tst_checkin::assignsOncePerHandOver()
     QCOMPARE(roomsOf(res), u"301"_s);
     QCOMPARE(listed(c), QStringList{u"301"_s});
     QCOMPARE(code(302), 0);
+}
+
+void tst_checkin::leavingWithoutSubmitChangesNothing_data()
+{
+    QTest::addColumn<bool>("close"); // else RETURN on the search screen
+    QTest::newRow("window closed") << true;
+    QTest::newRow("RETURN") << false;
+}
+
+void tst_checkin::leavingWithoutSubmitChangesNothing()
+{
+    QFETCH(bool, close);
+    f->server().changeAV(301, 3);
+    const qint32 res = stay({0, 3, 0, {301}});
+    frmCheckin *c = checkIn(res);
+    QCOMPARE(listed(c), QStringList{u"302"_s});
+
+    if (close) {
+        c->close();
+    } else {
+        click(ctl<QPushButton>(c, "cmdSearch"));
+        click(ctl<QPushButton>(Screen<frmSearch>::loaded(), "Command1"));
+    }
+
+    QVERIFY(Screen<frmMain>::get().isVisible());
+    QCOMPARE(roomsOf(res), u"301"_s);
+    QCOMPARE(code(301), 3);
+    QCOMPARE(code(302), 0);
+    QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), 0);
+}
+
+// Handed over again, the stay is worked out afresh from the hotel as it
+// stands, which the first showing did not change.
+void tst_checkin::secondHandOverKeepsTheStay()
+{
+    const qint32 res = stay({0, 3, 0, {301}});
+    frmCheckin *c = checkIn(res);
+    QCOMPARE(listed(c), QStringList{u"301"_s});
+    click(ctl<QPushButton>(c, "cmdSearch"));
+
+    QCOMPARE(checkIn(res), c);
+
+    QCOMPARE(f->dialogs->messages(), QStringList());
+    QCOMPARE(listed(c), QStringList{u"301"_s});
+    QCOMPARE(roomsOf(res), u"301"_s);
+    QCOMPARE(code(301), 0);
+    QCOMPARE(code(302), 0);
+}
+
+void tst_checkin::submitSaysWhatChangedMeanwhile()
+{
+    f->server().changeAV(301, 3);
+    const qint32 res = stay({0, 3, 0, {301}});
+    frmCheckin *c = checkIn(res);
+    QCOMPARE(listed(c), QStringList{u"302"_s});
+    // Another desk's housekeeping, while the clerk reads the screen.
+    f->sql(u"UPDATE Rooms SET availability = 3 WHERE RoomNumber = 302"_s);
+
+    click(ctl<QPushButton>(c, "cmdSubmit"));
+
+    QCOMPARE(f->dialogs->messages(),
+             QStringList{u"The rooms of reservation %1 changed since they were shown: it now gets 303."
+                         u"\r\nPlease look at them again and submit."_s.arg(res)});
+    QCOMPARE(f->dialogs->asked[0].style, 48);
+    QCOMPARE(roomsOf(res), u"301"_s);
+    QCOMPARE(code(303), 0);
+    QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), 0);
+    QCOMPARE(listed(c), QStringList{u"303"_s});
+    QCOMPARE(ctl<QLineEdit>(c, "lblRate")->text(), u"$80.00"_s);
+
+    click(ctl<QPushButton>(c, "cmdSubmit"));
+    QCOMPARE(roomsOf(res), u"303"_s);
+    QCOMPARE(code(303), 1);
+    QCOMPARE(f->sql(u"SELECT Status FROM Reservations WHERE ResNumber = %1"_s.arg(res)).toInt(), 1);
 }
 
 void tst_checkin::dateThatIsNone()

@@ -1,4 +1,5 @@
 #include "Checkin.h"
+#include "DbError.h"
 #include "DeskFixture.h"
 
 #include <QtTest>
@@ -29,12 +30,41 @@ class tst_assignment : public QObject
         f->server->newType(u"Suite"_s, QString(), Currency::fromTenThousandths(950000));
         f->server->RoomsAdd(401, 401);
     }
-    Desk::Assignment assign(qint32 res)
+    // The stay's own dates; a reservation that is gone is asked for with any.
+    std::pair<QDate, QDate> stayOf(qint32 res)
     {
-        // A reservation that is gone is asked for with any stay.
         const bool found = f->server->findRes(res);
         const QDate d1 = found ? f->server->resDate() : DeskFixture::base;
-        return Desk::assignRooms(*f->server, res, d1, d1.addDays(found ? f->server->resLength() : 1));
+        return {d1, d1.addDays(found ? f->server->resLength() : 1)};
+    }
+    Desk::Assignment plan(qint32 res)
+    {
+        const auto [d1, d2] = stayOf(res);
+        return Desk::planCheckin(*f->server, res, d1, d2);
+    }
+    Desk::CheckinResult submit(qint32 res, const Desk::Assignment &shown)
+    {
+        const auto [d1, d2] = stayOf(res);
+        return Desk::checkIn(*f->server, res, d1, d2, shown);
+    }
+    // Every room's code and every stay's rooms and status, to show that
+    // nothing was written.
+    QString hotelState() const
+    {
+        QStringList out;
+        SqlPeek p = f->peek();
+        for (const QVariant &r : p.column(u"SELECT RoomNumber FROM Rooms ORDER BY RoomNumber"_s))
+            out << r.toString() + u':' + QString::number(f->code(qint16(r.toInt())));
+        for (const QVariant &r : p.column(u"SELECT ResNumber FROM Reservations ORDER BY ResNumber"_s))
+            out << r.toString() + u'=' + f->roomsOf(r.toInt()) + u'/' + QString::number(f->status(r.toInt()));
+        return out.join(u' ');
+    }
+    static QString text(const std::vector<qint16> &rooms)
+    {
+        QStringList out;
+        for (const qint16 r : rooms)
+            out << QString::number(r);
+        return out.join(u',');
     }
 
 private Q_SLOTS:
@@ -97,23 +127,29 @@ private Q_SLOTS:
             res << f->addStay(s);
             statuses << s.status;
         }
+        const QString before = hotelState();
 
-        const Desk::Assignment a = assign(res[0]);
+        const Desk::Assignment a = plan(res[0]);
 
         QCOMPARE(a.problem, problem);
         QCOMPARE(a.unassigned, !problem.isEmpty());
-        QStringList got;
-        for (const qint16 r : a.rooms)
-            got << QString::number(r);
-        QCOMPARE(got.join(u','), assigned);
+        QCOMPARE(text(a.rooms), assigned);
+        // Shown, not taken.
+        QCOMPARE(hotelState(), before);
+        QCOMPARE(f->server->resDate(), DeskFixture::base.addDays(stays[0].day));
+        if (!a.ok())
+            return;
+
+        QVERIFY(submit(res[0], a).ok());
         for (qsizetype i = 0; i < res.size(); ++i)
             QCOMPARE(f->roomsOf(res[i]), rooms[i]);
         QCOMPARE(f->doubleBookings(), 0);
         for (const qint16 r : a.rooms)
             QCOMPARE(f->code(r), 1);
         QCOMPARE(f->code(301), 3);
-        // The exchanges move no status, and leave the guest's stay current.
-        for (qsizetype i = 0; i < res.size(); ++i)
+        // The exchanges move no other status, and leave the guest's stay current.
+        QCOMPARE(f->status(res[0]), 1);
+        for (qsizetype i = 1; i < res.size(); ++i)
             QCOMPARE(f->status(res[i]), statuses[i]);
         QCOMPARE(f->server->resDate(), DeskFixture::base.addDays(stays[0].day));
         QCOMPARE(f->server->resLength(), stays[0].nights);
@@ -121,25 +157,24 @@ private Q_SLOTS:
 
     void rate()
     {
-        const Desk::Assignment a = assign(f->addStay({0, 3, 0, {401, 301}}));
+        const Desk::Assignment a = plan(f->addStay({0, 3, 0, {401, 301}}));
         QVERIFY(a.ok());
         QCOMPARE(a.rate, Currency::fromTenThousandths(1750000));
     }
 
-    void keepsRoomsBeforeTheUnassigned()
+    void showsRoomsBeforeTheUnassigned()
     {
         f->server->changeAV(302, 3);
         f->server->changeAV(303, 4);
         const qint32 res = f->addStay({0, 2, 0, {301, 302}});
+        const QString before = hotelState();
 
-        const Desk::Assignment a = assign(res);
+        const Desk::Assignment a = plan(res);
 
         QCOMPARE(a.problem, noHouseSolution);
         QCOMPARE(a.rooms, std::vector<qint16>{301});
         QCOMPARE(a.rate, Currency());
-        QCOMPARE(f->code(301), 1);
-        QCOMPARE(f->code(302), 3);
-        QCOMPARE(f->roomsOf(res), u"301,302"_s);
+        QCOMPARE(hotelState(), before);
     }
 
     void roomOrTypeGone_data()
@@ -170,14 +205,12 @@ private Q_SLOTS:
             f->server->deleteType();
         }
 
-        const Desk::Assignment a = assign(res);
+        const Desk::Assignment a = plan(res);
 
         QCOMPARE(a.problem, message);
         QVERIFY(a.unassigned);
         QCOMPARE(a.rooms, std::vector<qint16>{301});
-        QCOMPARE(f->code(301), 1);
-        if (!roomGone)
-            QCOMPARE(f->code(401), int(availability));
+        QCOMPARE(f->code(301), 0);
     }
 
     void refused_data()
@@ -204,7 +237,7 @@ private Q_SLOTS:
             res += 100;
         }
 
-        const Desk::Assignment a = assign(res);
+        const Desk::Assignment a = plan(res);
 
         QCOMPARE(a.problem, message.arg(res));
         QVERIFY(!a.unassigned);
@@ -215,16 +248,66 @@ private Q_SLOTS:
             QCOMPARE(f->roomsOf(res), u"301"_s);
     }
 
-    void checkIn()
+    void checkInRechecks_data()
     {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("problem"); // %1: the reservation
+        QTest::addColumn<QString>("now");     // the rooms it gets now
+        const QString changed = u"The rooms of reservation %1 changed since they were shown: it now gets %2."
+                                u"\r\nPlease look at them again and submit."_s;
+        QTest::newRow("room taken meanwhile") << u"book 302"_s << changed.arg(u"%1", u"303"_s) << u"303"_s;
+        QTest::newRow("room no longer ready") << u"dirty 302"_s << changed.arg(u"%1", u"303"_s) << u"303"_s;
+        QTest::newRow("no room left") << u"dirty 302 303"_s << changed.arg(u"%1", u"no room"_s) << QString();
+        QTest::newRow("checked in meanwhile") << u"status 1"_s << u"Reservation %1 is already checked in."_s
+                                              << QString();
+        // The server's cursor still holds the row it read; its write finds
+        // the row gone and throws, storing nothing.
+        QTest::newRow("deleted meanwhile") << u"gone"_s << QString() << QString();
+    }
+
+    // Submit takes the rooms shown, or nothing, saying what changed.
+    void checkInRechecks()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, problem);
+        QFETCH(QString, now);
+        f->server->changeAV(301, 3);
         const qint32 res = f->addStay({0, 3, 0, {301}});
-        const qint32 other = f->addStay({0, 3, 0, {302}});
-        // The current reservation is another one, as after an exchange.
-        QVERIFY(Desk::checkIn(*f->server, res).ok());
-        QCOMPARE(f->status(res), 1);
-        QCOMPARE(f->status(other), 0);
-        QCOMPARE(Desk::checkIn(*f->server, res + 100).problem,
-                 u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(res + 100));
+        const Desk::Assignment shown = plan(res);
+        QCOMPARE(text(shown.rooms), u"302"_s);
+        const auto [d1, d2] = stayOf(res);
+
+        // Another desk, between the showing and Submit.
+        SqlPeek other = f->peek();
+        if (meanwhile == u"book 302")
+            f->addStay({1, 1, 0, {302}});
+        else if (meanwhile.startsWith(u"dirty"))
+            other.exec(u"UPDATE Rooms SET availability = 3 WHERE RoomNumber IN (%1)"_s.arg(meanwhile.mid(6).replace(u' ', u',')));
+        else if (meanwhile == u"status 1")
+            other.exec(u"UPDATE Reservations SET Status = 1 WHERE ResNumber = %1"_s.arg(res));
+        else
+            other.exec(u"DELETE FROM Reservations WHERE ResNumber = %1"_s.arg(res));
+        const QString before = hotelState();
+
+        if (problem.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, Desk::checkIn(*f->server, res, d1, d2, shown));
+            QCOMPARE(hotelState(), before);
+            return;
+        }
+        const Desk::CheckinResult done = Desk::checkIn(*f->server, res, d1, d2, shown);
+
+        QCOMPARE(done.problem, problem.arg(res));
+        QCOMPARE(hotelState(), before);
+        QCOMPARE(done.now.has_value(), problem.contains(u"changed"_s));
+        if (done.now) {
+            QCOMPARE(text(done.now->rooms), now);
+            // What is shown now is what a second Submit takes.
+            if (done.now->ok()) {
+                QVERIFY(Desk::checkIn(*f->server, res, d1, d2, *done.now).ok());
+                QCOMPARE(f->roomsOf(res), now);
+                QCOMPARE(f->status(res), 1);
+            }
+        }
     }
 };
 

@@ -42,7 +42,7 @@ class TestReceipt : public QObject
             s.cRecord(c);
             res = f.addStay({0, 2, 0, {101, 102}});
             s.addCharge(u"Minibar"_s, arrival.addDays(1), Currency::fromTenThousandths(125000));
-            QVERIFY(Desk::checkIn(s, res, u"VISA"_s).ok());
+            QVERIFY(Desk::checkIn(s, res, arrival, arrival.addDays(2), u"VISA"_s).ok());
             QVERIFY(Desk::pay(s, res, departure, departure).ok());
         }
     };

@@ -52,8 +52,9 @@ private Q_SLOTS:
         QVERIFY(!Desk::bookRooms(s, res, arrival, 2, {{type, 9, u"9 Double"_s}}).ok()); // refused
         QCOMPARE(Desk::bookRooms(s, res, arrival, 2, {{type, 1, u"1 Double"_s}}).rooms, std::vector<qint16>{101});
         QVERIFY(Desk::setAvailability(s, 101, 3).ok());
-        QCOMPARE(Desk::assignRooms(s, res, arrival, arrival.addDays(2)).rooms, std::vector<qint16>{102});
-        QVERIFY(Desk::checkIn(s, res).ok());
+        const Desk::Assignment shown = Desk::planCheckin(s, res, arrival, arrival.addDays(2)); // changes nothing
+        QCOMPARE(shown.rooms, std::vector<qint16>{102});
+        QVERIFY(Desk::checkIn(s, res, arrival, arrival.addDays(2), shown).ok());
         QVERIFY(Desk::bill(s, res, arrival.addDays(2)).ok()); // reads only
         QVERIFY(Desk::pay(s, res, arrival.addDays(2), arrival.addDays(2)).ok());
         QVERIFY(Desk::retypeRoom(s, type, 103).ok());
@@ -70,8 +71,7 @@ private Q_SLOTS:
             {u"Start reservation"_s, res, guest, u""_s, u"Arrives 6/1/2025 for 2 nights"_s},
             {u"Book rooms"_s, res, guest, u"101"_s, u"Rooms 101 from 6/1/2025"_s},
             {u"Set housekeeping"_s, 0, 0, u"101"_s, u"Room 101: Empty, clean -> Empty, dirty"_s},
-            {u"Assign rooms"_s, res, guest, u"102"_s, u"Rooms 102 set Occupied, clean; exchanged 101 -> 102"_s},
-            {u"Check in"_s, res, guest, u"102"_s, u"Status 0 -> 1"_s},
+            {u"Check in"_s, res, guest, u"102"_s, u"Rooms 102 set Occupied, clean; exchanged 101 -> 102; Status 0 -> 1"_s},
             {u"Paid"_s, res, guest, u"102"_s, u"Status 1 -> 2, paid on 6/3/2025 for 2 nights"_s},
             {u"Retype room"_s, 0, 0, u"103"_s, u"Room 103: type Double -> Double"_s},
             {u"Delete rooms"_s, 0, 0, u"103"_s, u"Rooms 103 deleted"_s},
@@ -107,12 +107,14 @@ private Q_SLOTS:
         // the house: the house solution gives them 201.
         const qint32 ours = f.addStay({0, 2, 0, {201}});
         const qint32 theirs = f.addStay({0, 3, 1, {202}});
-        const Desk::Assignment a = Desk::assignRooms(s, ours, DeskFixture::base, DeskFixture::base.addDays(2));
+        const QDate d1 = DeskFixture::base, d2 = d1.addDays(2);
+        const Desk::Assignment a = Desk::planCheckin(s, ours, d1, d2);
         QVERIFY2(a.ok(), qPrintable(a.problem));
+        QVERIFY(Desk::checkIn(s, ours, d1, d2, a).ok());
         const AuditRow last = AuditTrail::rows(s, {}, 1).front();
-        QCOMPARE(last.action, u"Assign rooms"_s);
+        QCOMPARE(last.action, u"Check in"_s);
         QCOMPARE(last.summary, u"Rooms 202 set Occupied, clean; exchanged 201 -> 202, taken from reservation %1, "
-                               "which gets 201"_s.arg(theirs));
+                               "which gets 201; Status 0 -> 1, checked in"_s.arg(theirs));
         // Found by either room.
         QCOMPARE(last.rooms, (std::vector<qint16>{202, 201}));
     }
