@@ -13,7 +13,8 @@ namespace Desk {
 Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDate &paidOn)
 {
     Result result;
-    // One action: the reservation as it stands now is the one marked paid.
+    // One action: the reservation as it stands now is the one marked paid,
+    // and its rooms are freed with it.
     DeskAction action(server);
     if (!server.findRes(reservation)) {
         result.problem = u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(reservation);
@@ -23,8 +24,10 @@ Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDat
     const qint16 nights = qint16(std::clamp<qint64>(server.resDate().daysTo(departure), 1, 32767));
     server.resStatus(2);
     server.resSettle(paidOn, nights);
+    // The guest has left: the rooms are empty, and wait for housekeeping.
+    server.makeRoomsDirty();
     action.note({u"Paid"_s, reservation, server.resGuest(), server.resRooms(),
-                 u"Status %1 -> 2, paid on %2 for %3 nights"_s.arg(was).arg(dateText(paidOn)).arg(nights)});
+                 u"Status %1 -> 2, paid on %2 for %3 nights; rooms set Empty, dirty"_s.arg(was).arg(dateText(paidOn)).arg(nights)});
     action.commit();
     return result;
 }

@@ -258,6 +258,9 @@ void tst_out::paidMarksTheBillsOwnStay()
     QCOMPARE(f->dialogs->asked.back().text, u"Print the guest's receipt for reservation %1?"_s.arg(stay));
     QCOMPARE(status(stay), 2);
     QCOMPARE(status(booked), 0);
+    // The guest has left: the stay's rooms are empty and dirty, no other.
+    for (const auto &[room, code] : {std::pair{101, 3}, {201, 3}, {103, 0}})
+        QCOMPARE(f->sql(u"SELECT availability FROM Rooms WHERE RoomNumber = %1"_s.arg(room)).toInt(), code);
     QVERIFY(Screen<frmMain>::get().isVisible());
     QVERIFY(!Screen<frmOut>::loaded());
 }
@@ -271,6 +274,7 @@ void tst_out::noOnPayCheckChangesNothing()
 
     QCOMPARE(f->dialogs->asked.size(), 1u);
     QCOMPARE(status(stay), 1);
+    QCOMPARE(f->sql(u"SELECT availability FROM Rooms WHERE RoomNumber = 101"_s).toInt(), 0);
     QVERIFY(o->isVisible());
     QCOMPARE(bill(), shown);
     QVERIFY(paidEnabled());

@@ -113,9 +113,14 @@ private Q_SLOTS:
     {
         const qint32 res = f->addStay({0, 2, 1, {301}});
         const qint32 other = f->addStay({0, 2, 1, {302}});
+        f->server->changeAV(301, 1);
+        f->server->changeAV(302, 1);
         QVERIFY(Desk::pay(*f->server, res, QDate::currentDate(), QDate::currentDate()).ok());
         QCOMPARE(f->status(res), 2);
         QCOMPARE(f->status(other), 1);
+        // The rooms the guest left are empty and dirty; the other stay's stay.
+        QCOMPARE(f->code(301), 3);
+        QCOMPARE(f->code(302), 1);
         QCOMPARE(Desk::pay(*f->server, other + 1, QDate::currentDate(), QDate::currentDate()).problem,
                  u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(other + 1));
     }
