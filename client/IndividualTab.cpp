@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString roomNotFound = u"Room not found"_s;
+const QString roomHeld = u"Room held"_s;
 
 } // namespace
 
@@ -166,7 +167,11 @@ void IndividualTab::cmdType_Click()
     const std::optional<qint16> room = roomNumber();
     if (!room || !m_screen.requireType())
         return;
-    Desk::retypeRoom(Module1::server(), m_screen.currentType(), *room);
+    if (const Desk::Result changed = Desk::retypeRoom(Module1::server(), m_screen.currentType(), *room);
+        !changed.ok()) {
+        Toolkit::msgBox(changed.problem, Toolkit::Exclamation, roomHeld);
+        return;
+    }
     if (infoShown())
         lblRoomType->setText(lblNewType->text());
 }
@@ -179,7 +184,12 @@ void IndividualTab::cmdBoth_Click()
     const std::optional<qint16> availability = pickedAvailability();
     if (!availability)
         return;
-    Desk::changeRooms(Module1::server(), m_screen.currentType(), *room, *room, *availability);
+    if (const Desk::Result changed =
+            Desk::changeRooms(Module1::server(), m_screen.currentType(), *room, *room, *availability);
+        !changed.ok()) {
+        Toolkit::msgBox(changed.problem, Toolkit::Exclamation, roomHeld);
+        return;
+    }
     if (infoShown()) {
         lblAvail->setText(cmbAvail->currentText());
         lblRoomType->setText(lblNewType->text());
@@ -191,7 +201,11 @@ void IndividualTab::cmdDel1_Click()
     const std::optional<qint16> room = roomNumber();
     if (!room)
         return;
-    Desk::deleteRooms(Module1::server(), *room, *room);
+    // Deleted without a question: only a room a stay holds is refused.
+    if (const Desk::Result deleted = Desk::deleteRooms(Module1::server(), *room, *room); !deleted.ok()) {
+        Toolkit::msgBox(deleted.problem, Toolkit::Exclamation, roomHeld);
+        return;
+    }
     txtRoomNum->clear();
     lblAvail->clear();
     lblRoomType->clear();

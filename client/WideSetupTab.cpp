@@ -191,7 +191,10 @@ void WideSetupTab::cmdMod_Click()
             Toolkit::msgBox(u"The availability status number must be one of 0, 1, 2, 3 and 4."_s,
                             Toolkit::Exclamation, frmRoomAdmin::entryError);
         } else {
-            Desk::changeRooms(Module1::server(), m_screen.currentType(), r->first, r->second, *code);
+            const Desk::Result changed =
+                Desk::changeRooms(Module1::server(), m_screen.currentType(), r->first, r->second, *code);
+            if (!changed.ok())
+                Toolkit::msgBox(changed.problem, Toolkit::Exclamation, u"Room held"_s);
         }
     }
     listRooms();
@@ -207,6 +210,9 @@ void WideSetupTab::cmdMultDel_Click()
                         Toolkit::OkCancel | Toolkit::Question, u"Confirm delete"_s)
         != Toolkit::Ok)
         return;
-    Desk::deleteRooms(Module1::server(), r->first, r->second);
+    if (const Desk::Result deleted = Desk::deleteRooms(Module1::server(), r->first, r->second); !deleted.ok()) {
+        Toolkit::msgBox(deleted.problem, Toolkit::Exclamation, u"Room held"_s);
+        return;
+    }
     List1->clear();
 }

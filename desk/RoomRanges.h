@@ -18,13 +18,20 @@ Result roomsFree(cServ &server, qint16 first, qint16 last);
 Result addRooms(cServ &server, qint32 type, qint16 first, qint16 last);
 
 // Gives the rooms that exist in first..last type `type` and availability
-// `availability`.
+// `availability`, all of them or, when a room that would change type is held
+// by a booked or checked-in reservation, none ("No rooms were changed,
+// because room 101 is held by reservation 7."; for one room "The type was
+// not changed, because ...").
 Result changeRooms(cServ &server, qint32 type, qint16 first, qint16 last, qint16 availability);
 
-// Gives room `room` type `type`, keeping its availability as it stands.
+// Gives room `room` type `type`, keeping its availability as it stands;
+// refused as changeRooms refuses.
 Result retypeRoom(cServ &server, qint32 type, qint16 room);
 
-// Deletes the rooms that exist in first..last.
+// Deletes the rooms that exist in first..last, all of them or, when one is
+// held by a booked or checked-in reservation, none ("No rooms were deleted,
+// because room 101 is held by reservation 7."; for one room "The room was
+// not deleted, because ...").
 Result deleteRooms(cServ &server, qint16 first, qint16 last);
 
 // Sets the availability of room `room`.

@@ -21,6 +21,17 @@ qint32 cServ::resForRoom(const qint16 &roomNum)
     return r.int32(0, 0);
 }
 
+qint32 cServ::resHoldingRoom(const qint16 &roomNum)
+{
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT resNumber FROM Rentals WHERE roomNumber = ? AND stayStatus IN (0, 1) "
+                       "ORDER BY resNumber LIMIT 1"),
+        {int(roomNum)});
+    if (r.isEmpty())
+        return -999;
+    return r.int32(0, 0);
+}
+
 void cServ::addRoom(const qint16 &roomNum)
 {
     // The check-in swap calls this after a findRes that may have found

@@ -104,6 +104,9 @@ public:
 
     // The checked-in (status 1) reservation holding the room, or -999.
     qint32 resForRoom(const qint16 &roomNum);
+    // A booked or checked-in (status 0 or 1) reservation holding the room,
+    // lowest number first, or -999.
+    qint32 resHoldingRoom(const qint16 &roomNum);
     // Give / move a room of the current reservation; with no current
     // reservation they do nothing and succeed.
     void addRoom(const qint16 &roomNum);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void infoLabelsFollowTheRoomShown_data();
     void infoLabelsFollowTheRoomShown();
     void deleteRoomAsksNothing();
+    void roomHeldByAStayIsKept_data();
+    void roomHeldByAStayIsKept();
     void refusedRoomNumbers_data();
     void refusedRoomNumbers();
     void noAvailabilityPicked_data();
@@ -461,6 +463,54 @@ void tst_roomadmin_rooms::deleteRoomAsksNothing()
     QCOMPARE(f->count(u"Rooms"_s), 6);
     for (const char *box : {"txtRoomNum", "lblRoomType", "lblAvail"})
         QCOMPARE(c<QLineEdit>(box)->text(), QString());
+}
+
+void tst_roomadmin_rooms::roomHeldByAStayIsKept_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<qint16>("status"); // of the stay holding room 99
+    QTest::addColumn<QString>("refusal"); // %1: the stay; none: done
+    const QString notDeleted = u"The room was not deleted, because room 99 is held by reservation %1."_s;
+    const QString notRetyped = u"The type was not changed, because room 99 is held by reservation %1."_s;
+    QTest::newRow("delete, booked") << u"cmdDel1"_s << qint16(0) << notDeleted;
+    QTest::newRow("delete, checked in") << u"cmdDel1"_s << qint16(1) << notDeleted;
+    QTest::newRow("delete, paid") << u"cmdDel1"_s << qint16(2) << QString();
+    QTest::newRow("range delete") << u"cmdMultDel"_s << qint16(0)
+                                  << u"No rooms were deleted, because room 99 is held by reservation %1."_s;
+    QTest::newRow("retype") << u"cmdType"_s << qint16(1) << notRetyped;
+    QTest::newRow("retype with availability") << u"cmdBoth"_s << qint16(0) << notRetyped;
+    QTest::newRow("range modify") << u"cmdMod"_s << qint16(0)
+                                  << u"No rooms were changed, because room 99 is held by reservation %1."_s;
+}
+
+// A booked stay never loses its room, nor the type it booked.
+void tst_roomadmin_rooms::roomHeldByAStayIsKept()
+{
+    QFETCH(QString, action);
+    QFETCH(qint16, status);
+    QFETCH(QString, refusal);
+    const qint32 held = f->addStay(f->addCustomer(u"Ann"_s, u"Guest"_s), QDate(2025, 6, 1), 3, {99}, status);
+    // Room 99 alone, or 99 to 101, into the first type, Single.
+    c<QLineEdit>("txtRoomNum")->setText(u"99"_s);
+    c<QComboBox>("cmbAvail")->setCurrentIndex(3);
+    c<QLineEdit>("Text1")->setText(u"99"_s);
+    c<QLineEdit>("Text2")->setText(u"101"_s);
+    f->dialogs->answers.push_back(Toolkit::Ok);
+    f->dialogs->typed.push_back(u"0"_s);
+
+    act(action);
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(f->dialogs->asked.size(), 0u);
+        QCOMPARE(f->server().RoomStatus(99), qint16(-999));
+        return;
+    }
+    QCOMPARE(f->dialogs->messages().last(), refusal.arg(held));
+    QCOMPARE(f->dialogs->asked.back().style, 48);
+    QCOMPARE(f->server().typeFromRoom(99), twin);
+    QCOMPARE(f->server().RoomStatus(99), qint16(0));
+    QCOMPARE(f->server().RoomStatus(100), qint16(0));
+    QCOMPARE(f->count(u"Rooms"_s), 7);
 }
 
 void tst_roomadmin_rooms::refusedRoomNumbers_data()

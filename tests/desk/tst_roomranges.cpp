@@ -82,6 +82,28 @@ private Q_SLOTS:
         QVERIFY(Desk::deleteRooms(*f->server, 102, 103).ok());
         QCOMPARE(rooms(101, 104), u"101:%1:0,104:%2:4"_s.arg(twin).arg(suite));
     }
+
+    // A room a booked or checked-in stay holds keeps its number and its
+    // type; its availability may still change.
+    void heldRooms()
+    {
+        QVERIFY(Desk::addRooms(*f->server, twin, 101, 103).ok());
+        f->addStay({0, 2, 2, {101}});
+        const qint32 booked = f->addStay({5, 2, 0, {102}});
+        const QString refusal = u"No rooms were changed, because room 102 is held by reservation %1."_s.arg(booked);
+
+        QVERIFY(Desk::changeRooms(*f->server, twin, 101, 103, 3).ok());
+        QCOMPARE(Desk::changeRooms(*f->server, suite, 101, 103, 0).problem, refusal);
+        QCOMPARE(Desk::retypeRoom(*f->server, suite, 102).problem,
+                 u"The type was not changed, because room 102 is held by reservation %1."_s.arg(booked));
+        QCOMPARE(Desk::deleteRooms(*f->server, 101, 103).problem,
+                 u"No rooms were deleted, because room 102 is held by reservation %1."_s.arg(booked));
+        QCOMPARE(rooms(101, 103), u"101:%1:3,102:%1:3,103:%1:3"_s.arg(twin));
+        // A paid stay holds no room.
+        QVERIFY(Desk::retypeRoom(*f->server, suite, 101).ok());
+        QVERIFY(Desk::deleteRooms(*f->server, 101, 101).ok());
+        QCOMPARE(rooms(101, 103), u"102:%1:3,103:%1:3"_s.arg(twin));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_roomranges)
