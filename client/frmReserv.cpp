@@ -229,6 +229,11 @@ void frmReserv::cmdCommit_Click()
     }
     const Desk::BookingResult booked =
         Desk::bookRooms(Module1::server(), m_reservation, m_arrival, m_nights, requests);
+    if (booked.nothingRequested) {
+        // The screen stays as it is, for the clerk to add a request.
+        Toolkit::msgBox(booked.problem, Toolkit::Exclamation, usageError);
+        return;
+    }
     if (!booked.ok()) {
         Toolkit::msgBox(booked.problem);
         return;

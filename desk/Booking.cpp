@@ -46,6 +46,12 @@ BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival,
         result.problem = u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(reservation);
         return result;
     }
+    // A reservation of no rooms holds nothing to check in.
+    if (requests.empty()) {
+        result.problem = u"No room is requested yet. Add the rooms wanted to the list, then commit."_s;
+        result.nothingRequested = true;
+        return result;
+    }
     for (const RoomRequest &request : requests) {
         server.setType(request.type);
         const std::vector<qint16> rooms = server.AvailableRooms(arrival, departure);

@@ -33,12 +33,15 @@ Result dropReservation(cServ &server, qint32 reservation);
 struct BookingResult : Result
 {
     std::vector<qint16> rooms; // booked, in request order
+    // Refused as there was nothing to book, rather than for want of rooms.
+    bool nothingRequested = false;
 };
 
 // Books the first free rooms of each request for the nights from `arrival`
 // onto reservation `reservation`, all of them or, when one request cannot be
 // met, none ("Cannot allocate <line>\nPlease see manager."). A list of no
-// requests books nothing. Leaves the reservation current.
+// requests is refused ("No room is requested yet. ..."), as it would leave a
+// reservation holding no room. Leaves the reservation current.
 BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival, qint16 nights,
                         const std::vector<RoomRequest> &requests);
 

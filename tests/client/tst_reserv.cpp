@@ -36,6 +36,7 @@ private Q_SLOTS:
     void commit();
     void cannotAllocate_data();
     void cannotAllocate();
+    void commitOfNoRequestIsRefused();
     void shownValuesAndChoiceAreAnnounced();
     void theTypeOfADownKeyIsHeard();
     void requestsStandInColumns_data();
@@ -296,7 +297,6 @@ void tst_reserv::commit_data()
         << Requests{{0, u"1"_s}, {0, u"1"_s}} << Rooms{101, 102};
     QTest::newRow("several types") << Requests{{1, u"1"_s}, {0, u"2"_s}} << Rooms{101, 102, 201};
     QTest::newRow("blanks around the number") << Requests{{0, u" 2 "_s}} << Rooms{101, 102};
-    QTest::newRow("no requests") << Requests{} << Rooms{};
 }
 
 void tst_reserv::commit()
@@ -338,13 +338,41 @@ void tst_reserv::commit()
     QCOMPARE(roomsOfCurrent(), booked);
 }
 
+// A reservation of no rooms would hold nothing to check in.
+void tst_reserv::commitOfNoRequestIsRefused()
+{
+    enterStay();
+    const QString number = ctl<QLineEdit>(r, "lblResNum")->text();
+
+    click(ctl<QPushButton>(r, "cmdCommit"));
+
+    QCOMPARE(f->dialogs->messages(),
+             QStringList{u"No room is requested yet. Add the rooms wanted to the list, then commit."_s});
+    QCOMPARE(f->dialogs->asked[0].style, 48);
+    QCOMPARE(f->dialogs->asked[0].title, u"Usage error"_s);
+    QCOMPARE(f->count(u"Rentals"_s), 0);
+    QVERIFY(r->isVisible());
+    QVERIFY(started());
+    QCOMPARE(ctl<QLineEdit>(r, "lblResNum")->text(), number);
+
+    // A request added, the same reservation is booked.
+    request(0, u"1"_s);
+    f->dialogs->asked.clear();
+    click(ctl<QPushButton>(r, "cmdCommit"));
+    QCOMPARE(f->dialogs->messages(), QStringList{u"Reservation successfully made"_s});
+    QVERIFY(f->server().findRes(number.toInt()));
+    QCOMPARE(roomsOfCurrent(), Rooms{101});
+}
+
 void tst_reserv::cannotAllocate_data()
 {
     QTest::addColumn<Requests>("requests");
     QTest::addColumn<int>("failing");  // the entry that stops the commit
-    QTest::addColumn<Rooms>("retried"); // booked on committing again without it
-    QTest::newRow("two wanted, one free") << Requests{{1, u"2"_s}} << 0 << Rooms{};
-    QTest::newRow("no room of the type") << Requests{{2, u"1"_s}} << 0 << Rooms{};
+    // Booked on committing again without it, or, when it was the only one,
+    // with a Single in its place.
+    QTest::addColumn<Rooms>("retried");
+    QTest::newRow("two wanted, one free") << Requests{{1, u"2"_s}} << 0 << Rooms{101};
+    QTest::newRow("no room of the type") << Requests{{2, u"1"_s}} << 0 << Rooms{101};
     QTest::newRow("later entry: earlier rooms taken back")
         << Requests{{0, u"1"_s}, {1, u"1"_s}, {1, u"1"_s}} << 2 << Rooms{101, 201};
 }
@@ -373,6 +401,8 @@ void tst_reserv::cannotAllocate()
     // The clerk drops the request that cannot be met and commits again:
     // nothing is booked twice.
     delete list->takeItem(failing);
+    if (list->count() == 0)
+        request(0, u"1"_s);
     f->dialogs->asked.clear();
     click(ctl<QPushButton>(r, "cmdCommit"));
     QCOMPARE(f->dialogs->messages(), QStringList{u"Reservation successfully made"_s});

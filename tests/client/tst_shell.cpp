@@ -121,6 +121,9 @@ void tst_shell::navigation()
     ctl<QLineEdit>(r, "txtLength")->setText(u"2"_s);
     click(ctl<QPushButton>(r, "cmdEnter"));
     QCOMPARE(QString::number(f->server().resGuest()), customer);
+    ctl<QComboBox>(r, "cmbRoomTypes")->setCurrentIndex(0);
+    ctl<QLineEdit>(r, "txtNum")->setText(u"1"_s);
+    click(ctl<QPushButton>(r, "cmdAdd"));
     click(ctl<QPushButton>(r, "cmdCommit"));
     QVERIFY(!r->isVisible() && g->isVisible());
 
