@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "Cust.h"
+#include "Rack.h"
 #include "quillon_export.h"
 
 #include <QDate>
@@ -212,6 +213,23 @@ public:
     qint32 typeFromRoom(const qint16 &room);
     // 1 -> 2 and 0 -> 3; other codes untouched.
     void NewCleanDay();
+
+    // --- The room rack and the day's lists (Rack.h). They only read, move
+    // no cursor, and read what they are asked for through the rentals'
+    // copies of their stays, never a room's whole history.
+
+    // Every room, grouped by type (types by name, then identifier; rooms
+    // whose type is gone after them), ascending room number within a type.
+    std::vector<RackRoom> rackRooms();
+    // For each of `rooms`, in that order, its housekeeping code now and the
+    // stays of any status that hold it on some day from d1 up to (not
+    // including) d2, by arrival. A rental whose reservation is gone holds
+    // nothing. Throws for a missing date.
+    std::vector<RackLine> rackWindow(const std::vector<qint16> &rooms, const QDate &d1, const QDate &d2);
+    // One list of the day (see DayList), a row per reservation with its
+    // rooms that exist: arrivals and no-shows by guest name, departures and
+    // the house by first room. Throws for a missing day.
+    std::vector<DayListRow> dayList(DayList which, const QDate &day);
 
     // --- Reports. Each is the library's one instance of its report, made on
     // first request and handed out again on every later one, whichever

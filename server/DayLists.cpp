@@ -1,0 +1,104 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Schema.h"
+#include "Values.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The reservations whose rentals meet `test`, walked room by room through
+// the stay indexes (Rooms first, so that each room's few rentals near the day
+// are read, never the whole history), each with every one of its rooms that
+// meets it.
+QString listQuery(const Dialect &d, const QString &test)
+{
+    return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2 "
+                          "FROM Rooms m CROSS JOIN Rentals n "
+                          "JOIN Reservations r ON r.ResNumber = n.resNumber "
+                          "LEFT JOIN Customers c ON c.CustNum = r.custID "
+                          "WHERE n.roomNumber = m.RoomNumber AND %3")
+        .arg(d.readText(QStringLiteral("c.LastName")), d.readText(QStringLiteral("c.FirstName")), test);
+}
+
+} // namespace
+
+std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
+{
+    if (!day.isValid())
+        throw DbError(QStringLiteral("Cannot list the day's stays without a day"));
+    const Dialect &dialect = m_db->dialect();
+    const QVariant d = dialect.encodeDate(day);
+    const QVariant shortFrom = dialect.encodeDate(day.addDays(-Schema::ShortStayNights));
+    const QString longer = QString::number(Schema::ShortStayNights);
+
+    std::vector<std::pair<QString, QVariantList>> queries;
+    switch (which) {
+    case DayList::Arrivals:
+        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND n.stayBegin = ?")), {d}});
+        break;
+    case DayList::NoShows:
+        // Due before the day and booked still, while the stay lasts into
+        // the day: a guest who never came shows the day after arrival at
+        // the latest. Short stays by arrival, the rare long ones apart.
+        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND n.stayBegin >= ? "
+                                                             "AND n.stayBegin < ? AND n.stayEnd >= ?")),
+                           {shortFrom, d, d}});
+        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND n.stayLength > %1 "
+                                                             "AND n.stayEnd >= ? AND n.stayBegin < ?").arg(longer)),
+                           {d, shortFrom}});
+        break;
+    case DayList::Departures:
+        // Checked in and due out by the day: one who stays past the day of
+        // departure is still to be checked out.
+        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 1 AND n.stayEnd <= ?")), {d}});
+        break;
+    case DayList::InHouse:
+        // Every checked-in stay, through the index of the few that are; a
+        // test of the arrival here would lead the engine to a room's whole
+        // history instead, so those arriving after the day are left below.
+        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 1")), {}});
+        break;
+    }
+
+    std::map<qint32, DayListRow> found;
+    for (const auto &[sql, binds] : queries)
+        m_db->forEach(sql, binds, [&](const QSqlQuery &q) {
+            const qint32 res = checkedInteger<qint32>(q.value(0), QStringLiteral("Rentals.resNumber"));
+            DayListRow &row = found[res];
+            if (row.reservation == 0) {
+                row.reservation = res;
+                row.customer = checkedInteger<qint32>(q.value(2), QStringLiteral("Reservations.custID"));
+                row.arrival = dialect.decodeDate(q.value(3));
+                row.nights = checkedInteger<qint16>(q.value(4), QStringLiteral("Reservations.Length"));
+                row.departure = row.arrival.addDays(row.nights);
+                row.status = checkedInteger<qint16>(q.value(5), QStringLiteral("Reservations.Status"));
+                row.lastName = q.value(6).toString();
+                row.firstName = q.value(7).toString();
+            }
+            row.rooms.push_back(checkedInteger<qint16>(q.value(1), QStringLiteral("Rentals.roomNumber")));
+        });
+
+    std::vector<DayListRow> rows;
+    rows.reserve(found.size());
+    for (auto &[res, row] : found) {
+        if (which == DayList::InHouse && row.arrival > day)
+            continue;
+        std::sort(row.rooms.begin(), row.rooms.end());
+        rows.push_back(std::move(row));
+    }
+    const bool byRoom = which == DayList::Departures || which == DayList::InHouse;
+    std::stable_sort(rows.begin(), rows.end(), [byRoom](const DayListRow &a, const DayListRow &b) {
+        if (byRoom && a.rooms.front() != b.rooms.front())
+            return a.rooms.front() < b.rooms.front();
+        if (const int c = a.lastName.compare(b.lastName, Qt::CaseInsensitive); c != 0)
+            return c < 0;
+        return a.firstName.compare(b.firstName, Qt::CaseInsensitive) < 0;
+    });
+    return rows;
+}

@@ -1,0 +1,106 @@
+#include "cServ.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Schema.h"
+#include "Values.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+qint16 int16Of(const QVariant &v, const char *what)
+{
+    return checkedInteger<qint16>(v, QLatin1String(what));
+}
+
+qint32 int32Of(const QVariant &v, const char *what)
+{
+    return checkedInteger<qint32>(v, QLatin1String(what));
+}
+
+} // namespace
+
+std::vector<RackRoom> cServ::rackRooms()
+{
+    std::vector<RackRoom> rooms;
+    const Dialect &dialect = m_db->dialect();
+    m_db->forEach(QStringLiteral("SELECT m.RoomNumber, m.RoomType, %1 FROM Rooms m "
+                                 "LEFT JOIN RoomTypes t ON t.TypeID = m.RoomType")
+                      .arg(dialect.readText(QStringLiteral("t.TypeName"))),
+                  {}, [&rooms](const QSqlQuery &q) {
+                      rooms.push_back({int16Of(q.value(0), "Rooms.RoomNumber"),
+                                       int32Of(q.value(1), "Rooms.RoomType"),
+                                       q.value(2).isNull() ? QString() : q.value(2).toString()});
+                  });
+    // Sorted here rather than by the engine, so that both engines give one
+    // order: types by name as a clerk reads them, rooms of a type that is
+    // gone after every named type.
+    std::sort(rooms.begin(), rooms.end(), [](const RackRoom &a, const RackRoom &b) {
+        const bool aNamed = !a.typeName.isEmpty(), bNamed = !b.typeName.isEmpty();
+        if (aNamed != bNamed)
+            return aNamed;
+        if (const int c = a.typeName.compare(b.typeName, Qt::CaseInsensitive); c != 0)
+            return c < 0;
+        if (a.type != b.type)
+            return a.type < b.type;
+        return a.number < b.number;
+    });
+    return rooms;
+}
+
+std::vector<RackLine> cServ::rackWindow(const std::vector<qint16> &rooms, const QDate &d1, const QDate &d2)
+{
+    if (!d1.isValid() || !d2.isValid())
+        throw DbError(QStringLiteral("Cannot read the rack without the first and the last day"));
+    const Dialect &dialect = m_db->dialect();
+    // Each room through its rentals' copies of their stays, as the
+    // availability search looks: the short stays that arrived at most
+    // ShortStayNights before d1, then the rare longer ones that arrived
+    // before those, so that none is read twice and no room's history is.
+    static const QString staysSql = QStringLiteral(
+        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %2 FROM Rentals n "
+        "LEFT JOIN Reservations r ON r.ResNumber = n.resNumber "
+        "LEFT JOIN Customers c ON c.CustNum = r.custID "
+        "WHERE n.roomNumber = ? AND n.stayBegin >= ? AND n.stayBegin < ? AND n.stayEnd > ? "
+        "UNION ALL "
+        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %2 FROM Rentals n "
+        "LEFT JOIN Reservations r ON r.ResNumber = n.resNumber "
+        "LEFT JOIN Customers c ON c.CustNum = r.custID "
+        "WHERE n.roomNumber = ? AND n.stayLength > %1 AND n.stayEnd > ? AND n.stayBegin < ?")
+        .arg(Schema::ShortStayNights)
+        .arg(dialect.readText(QStringLiteral("c.LastName")));
+    static const QString roomSql = QStringLiteral("SELECT availability FROM Rooms WHERE RoomNumber = ?");
+    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
+    const QVariant shortFrom = dialect.encodeDate(d1.addDays(-Schema::ShortStayNights));
+
+    std::vector<RackLine> lines;
+    lines.reserve(rooms.size());
+    for (const qint16 room : rooms) {
+        RackLine line;
+        line.room = room;
+        const QueryResult r = m_db->select(roomSql, {int(room)});
+        line.exists = !r.isEmpty();
+        if (line.exists)
+            line.availability = r.int16(0, 0);
+        if (d2 > d1)
+            m_db->forEach(staysSql, {int(room), shortFrom, to, from, int(room), from, shortFrom},
+                      [&](const QSqlQuery &q) {
+                          RackStay s;
+                          s.reservation = int32Of(q.value(0), "Rentals.resNumber");
+                          s.arrival = dialect.decodeDate(q.value(1));
+                          s.departure = dialect.decodeDate(q.value(2));
+                          s.status = int16Of(q.value(3), "Rentals.stayStatus");
+                          s.lastName = q.value(4).toString();
+                          line.stays.push_back(std::move(s));
+                      });
+        std::sort(line.stays.begin(), line.stays.end(), [](const RackStay &a, const RackStay &b) {
+            return a.arrival != b.arrival ? a.arrival < b.arrival : a.reservation < b.reservation;
+        });
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}

@@ -1,0 +1,196 @@
+#include "DbError.h"
+#include "HotelFixture.h"
+
+#include <QtTest>
+
+// What the room rack and the day's lists read.
+class TestRack : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Rooms 101-103 (Twin), 201-202 (Suite); "today" is 10 March 2025.
+    struct Hotel
+    {
+        HotelFixture f;
+        std::unique_ptr<cServ> s = f.open();
+        qint32 twin = s->newType(QStringLiteral("Twin"), QString(), Currency::fromTenThousandths(800000));
+        qint32 suite = s->newType(QStringLiteral("suite"), QString(), Currency::fromTenThousandths(2500000));
+        const QDate today{2025, 3, 10};
+
+        Hotel()
+        {
+            s->setType(twin);
+            s->RoomsAdd(101, 103);
+            s->setType(suite);
+            s->RoomsAdd(201, 202);
+        }
+        qint32 book(const QString &last, int fromToday, qint16 nights, std::initializer_list<qint16> rooms,
+                    qint16 status = 0, const QString &first = QString())
+        {
+            s->newGuest();
+            Cust c;
+            c.lName(last);
+            c.fName(first);
+            s->cRecord(c);
+            const qint32 res = s->newRes(today.addDays(fromToday), nights);
+            for (qint16 r : rooms)
+                s->addRoom(r);
+            s->resStatus(status);
+            return res;
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase_data() { HotelFixture::addEngines(); }
+    void init() { HOTEL_ENGINE_INIT(); }
+
+    void roomsGroupedByTypeName()
+    {
+        Hotel h;
+        h.s->setType(h.twin);
+        h.s->RoomsAdd(99, 99);
+        const qint32 gone = h.s->newType(QStringLiteral("Attic"), QString(), Currency());
+        h.s->RoomsAdd(5, 5);
+        h.s->deleteType();
+        QStringList order;
+        for (const RackRoom &r : h.s->rackRooms())
+            order << QStringLiteral("%1:%2").arg(r.number).arg(r.typeName);
+        // Letter case does not decide the order; a room whose type is gone
+        // comes last, with no name.
+        QCOMPARE(order.join(u' '), QStringLiteral("201:suite 202:suite 99:Twin 101:Twin 102:Twin 103:Twin 5:"));
+        QCOMPARE(h.s->rackRooms().back().type, gone);
+    }
+
+    void windowShowsStaysOverlappingIt_data()
+    {
+        // A stay of room 101 from `from` for `nights`, against the window
+        // from today for 14 days.
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("nights");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("inside") << 3 << 2 << true;
+        QTest::newRow("left on the first day") << -3 << 3 << false;
+        QTest::newRow("over the first day") << -3 << 4 << true;
+        QTest::newRow("arrives on the day after the window") << 14 << 2 << false;
+        QTest::newRow("arrives on its last day") << 13 << 5 << true;
+        QTest::newRow("longer than the window") << -1 << 20 << true;
+        QTest::newRow("long, arrived a month before") << -30 << 45 << true;
+        QTest::newRow("long, left before it") << -60 << 50 << false;
+        QTest::newRow("fourteen nights, left on its first day") << -14 << 14 << false;
+        QTest::newRow("fourteen nights, over its first day") << -13 << 14 << true;
+    }
+
+    void windowShowsStaysOverlappingIt()
+    {
+        QFETCH(int, from);
+        QFETCH(int, nights);
+        QFETCH(bool, shown);
+        Hotel h;
+        const qint32 res = h.book(QStringLiteral("Smith"), from, qint16(nights), {101});
+        const auto lines = h.s->rackWindow({101}, h.today, h.today.addDays(14));
+        QCOMPARE(lines.size(), size_t(1));
+        QCOMPARE(lines[0].stays.size(), size_t(shown ? 1 : 0));
+        if (shown) {
+            // Whole, not cut to the window.
+            const RackStay &st = lines[0].stays[0];
+            QCOMPARE(st.reservation, res);
+            QCOMPARE(st.arrival, h.today.addDays(from));
+            QCOMPARE(st.departure, h.today.addDays(from + nights));
+            QCOMPARE(st.lastName, QStringLiteral("Smith"));
+        }
+    }
+
+    void windowLinesFollowTheRoomsAsked()
+    {
+        Hotel h;
+        const qint32 booked = h.book(QStringLiteral("Smith"), 1, 2, {201, 102});
+        const qint32 in = h.book(QStringLiteral("Jones"), -2, 4, {201}, 1);
+        const qint32 paid = h.book(QStringLiteral("Brown"), -9, 3, {201}, 2);
+        const qint32 gone = h.book(QStringLiteral("Gone"), 5, 1, {201});
+        h.s->findRes(gone);
+        h.s->deleteRes();
+        h.s->changeAV(201, 3);
+        h.s->RoomsDelete(103, 103);
+
+        const auto lines = h.s->rackWindow({201, 103, 102}, h.today.addDays(-10), h.today.addDays(10));
+        QCOMPARE(lines.size(), size_t(3));
+        QCOMPARE(lines[0].room, qint16(201));
+        QVERIFY(lines[0].exists);
+        QCOMPARE(lines[0].availability, qint16(3));
+        // By arrival, each with its status; a deleted reservation holds nothing.
+        QStringList stays;
+        for (const RackStay &st : lines[0].stays)
+            stays << QStringLiteral("%1 %2 %3").arg(st.reservation).arg(st.lastName).arg(st.status);
+        QCOMPARE(stays, QStringList({QStringLiteral("%1 Brown 2").arg(paid), QStringLiteral("%1 Jones 1").arg(in),
+                                     QStringLiteral("%1 Smith 0").arg(booked)}));
+        QCOMPARE(lines[1].room, qint16(103));
+        QVERIFY(!lines[1].exists);
+        QCOMPARE(lines[2].stays.size(), size_t(1));
+
+        // An empty stretch of days holds no stay; a missing day is refused.
+        QVERIFY(h.s->rackWindow({201}, h.today, h.today).at(0).stays.empty());
+        QVERIFY_THROWS_EXCEPTION(DbError, h.s->rackWindow({201}, QDate(), h.today));
+    }
+
+    void dayLists_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("expected"); // booking names, in list order
+        QTest::newRow("arrivals") << int(DayList::Arrivals) << QStringLiteral("Adams,Baker");
+        QTest::newRow("departures") << int(DayList::Departures) << QStringLiteral("Late,Leaving");
+        QTest::newRow("in house") << int(DayList::InHouse) << QStringLiteral("Late,Leaving,Staying,Arrived");
+        QTest::newRow("no-shows") << int(DayList::NoShows) << QStringLiteral("LongMissed,Missed");
+    }
+
+    void dayLists()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, expected);
+        Hotel h;
+        QHash<qint32, QString> names;
+        const auto book = [&](const QString &name, int from, qint16 nights, std::initializer_list<qint16> rooms,
+                              qint16 status) { names.insert(h.book(name, from, nights, rooms, status), name); };
+        book(QStringLiteral("Baker"), 0, 2, {202, 102}, 0);       // arrives today, two rooms
+        book(QStringLiteral("Adams"), 0, 1, {103}, 0);            // arrives today
+        book(QStringLiteral("Arrived"), 0, 3, {201}, 1);          // came today: in house
+        book(QStringLiteral("Tomorrow"), 1, 1, {201}, 0);         // arrives later
+        book(QStringLiteral("Leaving"), -2, 2, {101}, 1);         // leaves today
+        book(QStringLiteral("Late"), -5, 3, {101}, 1);            // due out two days ago
+        book(QStringLiteral("Staying"), -1, 5, {103}, 1);         // in house
+        book(QStringLiteral("Paid"), -3, 3, {102}, 2);            // left today, paid
+        book(QStringLiteral("Missed"), -1, 1, {202}, 0);          // due yesterday for a night
+        book(QStringLiteral("LongMissed"), -20, 30, {101}, 0);    // due three weeks ago
+        book(QStringLiteral("OldMissed"), -9, 2, {102}, 0);       // its stay is over
+        book(QStringLiteral("FutureIn"), 2, 2, {103}, 1);         // checked in ahead of its day
+        // Checked in today, "Arrived" is no arrival any more. The house and
+        // the departures go by room, then name.
+
+        QStringList got;
+        for (const DayListRow &r : h.s->dayList(DayList(list), h.today))
+            got << names.value(r.reservation);
+        QCOMPARE(got.join(u','), expected);
+    }
+
+    void dayListRowHoldsTheStay()
+    {
+        Hotel h;
+        const qint32 res = h.book(QStringLiteral("Baker"), 0, 2, {202, 102}, 0, QStringLiteral("Ann"));
+        const auto rows = h.s->dayList(DayList::Arrivals, h.today);
+        QCOMPARE(rows.size(), size_t(1));
+        const DayListRow &r = rows[0];
+        QCOMPARE(r.reservation, res);
+        QCOMPARE(r.lastName, QStringLiteral("Baker"));
+        QCOMPARE(r.firstName, QStringLiteral("Ann"));
+        QCOMPARE(r.rooms, (std::vector<qint16>{102, 202}));
+        QCOMPARE(r.arrival, h.today);
+        QCOMPARE(r.departure, h.today.addDays(2));
+        QCOMPARE(r.nights, qint16(2));
+        QCOMPARE(r.status, qint16(0));
+        QVERIFY(h.s->dayList(DayList::Arrivals, h.today.addDays(1)).empty());
+        QVERIFY_THROWS_EXCEPTION(DbError, h.s->dayList(DayList::Arrivals, QDate()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRack)
+#include "tst_rack.moc"
