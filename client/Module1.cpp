@@ -16,6 +16,8 @@
 #include "frmHousekeeping.h"
 #include "frmStay.h"
 #include "frmSearch.h"
+#include "frmRack.h"
+#include "frmDayLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +119,8 @@ void setEndProgram(std::function<void()> handler)
 
 void destroyScreens()
 {
+    Screen<frmRack>::destroy();
+    Screen<frmDayLists>::destroy();
     Screen<frmRoomAdmin>::destroy();
     Screen<frmReports>::destroy();
     Screen<frmReserv>::destroy();

@@ -10,6 +10,8 @@
 #include "frmCharges.h"
 #include "frmHousekeeping.h"
 #include "frmStay.h"
+#include "frmRack.h"
+#include "frmDayLists.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -44,6 +46,8 @@ frmMain::frmMain(QWidget *parent)
     auto *cmdHouse = makeButton(u"cmdHouse"_s, u"&Housekeeping"_s);
     auto *cmdCharges = makeButton(u"cmdCharges"_s, u"Char&ges"_s);
     auto *cmdStay = makeButton(u"cmdStay"_s, u"Change a &Stay"_s);
+    cmdRack = makeButton(u"cmdRack"_s, u"Room ra&ck"_s);
+    cmdLists = makeButton(u"cmdLists"_s, u"&Day's lists"_s);
 
     // Two to a row, so that the menu fits a small screen at a large font;
     // Tab follows the rows.
@@ -51,7 +55,7 @@ frmMain::frmMain(QWidget *parent)
     buttons->setSpacing(8);
     QWidget *before = nullptr;
     int i = 0;
-    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdStay, cmdCharges, cmdHouse, cmdAdmin, cmdRep, cmdAudit}) {
+    for (QPushButton *b : {cmdRes, cmdCheck, cmdOut, cmdRack, cmdLists, cmdStay, cmdCharges, cmdHouse, cmdAdmin, cmdRep, cmdAudit}) {
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"Room Administration"_s) * 3 / 2);
         buttons->addWidget(b, i / 2, i % 2);
         if (before)
@@ -95,6 +99,8 @@ frmMain::frmMain(QWidget *parent)
     opens(cmdHouse, [] () -> QWidget & { return Screen<frmHousekeeping>::get(); });
     opens(cmdCharges, [] () -> QWidget & { return Screen<frmCharges>::get(); });
     opens(cmdStay, [] () -> QWidget & { return Screen<frmStay>::get(); });
+    connect(cmdRack, &QPushButton::clicked, this, &frmMain::cmdRack_Click);
+    connect(cmdLists, &QPushButton::clicked, this, &frmMain::cmdLists_Click);
 }
 
 void frmMain::cmdCheck_Click()
@@ -127,6 +133,18 @@ void frmMain::cmdAdmin_Click()
 void frmMain::cmdRep_Click()
 {
     Screen<frmReports>::get().show();
+    hide();
+}
+
+void frmMain::cmdRack_Click()
+{
+    Screen<frmRack>::get().show();
+    hide();
+}
+
+void frmMain::cmdLists_Click()
+{
+    Screen<frmDayLists>::get().show();
     hide();
 }
 

@@ -26,6 +26,8 @@ private:
     void cmdCheck_Click();
     void cmdOut_Click();
     void cmdRep_Click();
+    void cmdRack_Click();
+    void cmdLists_Click();
 
     QPushButton *cmdRes;
     QPushButton *cmdCheck;
@@ -33,5 +35,7 @@ private:
     QPushButton *cmdAdmin;
     QPushButton *cmdRep;
     QPushButton *cmdAudit;
+    QPushButton *cmdRack;
+    QPushButton *cmdLists;
     QLabel *lblHint;
 };

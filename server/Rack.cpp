@@ -104,3 +104,39 @@ std::vector<RackLine> cServ::rackWindow(const std::vector<qint16> &rooms, const 
     }
     return lines;
 }
+
+namespace RackText {
+
+QString statusWords(qint16 status)
+{
+    switch (status) {
+    case 0: return QStringLiteral("booked");
+    case 1: return QStringLiteral("checked in");
+    case 2: return QStringLiteral("paid");
+    default: return QStringLiteral("status %1").arg(status);
+    }
+}
+
+QChar statusLetter(qint16 status)
+{
+    switch (status) {
+    case 0: return QLatin1Char('B');
+    case 1: return QLatin1Char('I');
+    case 2: return QLatin1Char('P');
+    default: return QLatin1Char('?');
+    }
+}
+
+QString housekeepingWords(qint16 availability)
+{
+    switch (availability) {
+    case 0: return QStringLiteral("Empty, clean");
+    case 1: return QStringLiteral("Occupied, clean");
+    case 2: return QStringLiteral("Occupied, dirty");
+    case 3: return QStringLiteral("Empty, dirty");
+    case 4: return QStringLiteral("Off market");
+    default: return QStringLiteral("code %1").arg(availability);
+    }
+}
+
+} // namespace RackText

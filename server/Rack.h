@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillon_export.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -55,3 +57,13 @@ struct DayListRow
     qint16 nights = 0;
     qint16 status = 0;
 };
+
+// How the rack and the lists name what they show.
+namespace RackText {
+// "booked", "checked in", "paid", or "status 7".
+QUILLON_EXPORT QString statusWords(qint16 status);
+// The letter that tells a status without colour: B, I, P, or ?.
+QUILLON_EXPORT QChar statusLetter(qint16 status);
+// "Empty, clean" ... "Off market", or "code 9".
+QUILLON_EXPORT QString housekeepingWords(qint16 availability);
+} // namespace RackText

@@ -193,4 +193,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestRack)
-#include "tst_rack.moc"
+#include "tst_rackread.moc"
