@@ -57,7 +57,7 @@ public:
                 m_groups.push_back({{r.typeName.isEmpty() ? QStringLiteral("No room type") : r.typeName}, 0});
             ++m_groups.back().size;
         }
-        m_columns << QStringLiteral("Room") << QStringLiteral("Housekeeping");
+        m_columns << QStringLiteral("Room") << QStringLiteral("Type") << QStringLiteral("Housekeeping");
         for (int d = 0; d < days; ++d)
             m_columns << dayField(from.addDays(d));
     }
@@ -82,7 +82,8 @@ public:
             return out;
         const QDate to = m_from.addDays(m_days);
         for (const RackLine &line : m_server.rackWindow(numbers, m_from, to)) {
-            Row row{int(line.room), housekeeping(line)};
+            const RackRoom &room = m_rooms[size_t(first) + out.size()];
+            Row row{int(line.room), room.typeName, housekeeping(line)};
             for (int d = 0; d < m_days; ++d) {
                 const QDate night = m_from.addDays(d);
                 QString cell;
@@ -199,6 +200,11 @@ Definition rptRack(const QDate &from, int days)
         detail.controls.push_back(cell);
     }
     page.controls.push_back(line("Line1", 0, 0.40, d.width));
+    d.csvColumns = {{QStringLiteral("Room"), QStringLiteral("Room")},
+                    {QStringLiteral("Type"), QStringLiteral("Type")},
+                    {QStringLiteral("Housekeeping"), QStringLiteral("Housekeeping")}};
+    for (int i = 0; i < days; ++i)
+        d.csvColumns.push_back({dayField(from.addDays(i)), dayField(from.addDays(i))});
     d.sections = {
         {QStringLiteral("ReportHeader"), SectionKind::ReportHeader, 0.45,
          {label("lblTitle", QStringLiteral("Room rack, %1 to %2").arg(longDate(from), longDate(from.addDays(days - 1))),
@@ -267,6 +273,14 @@ Definition rptDayList(DayList which, const QDate &day)
           label("lblRoomCount", QStringLiteral("Rooms:"), {2.05, 0.15, 0.6, 0.20}, 10),
           function("fnRooms", Aggregate::Sum, "List", "RoomCount", {2.7, 0.15, 0.8, 0.20})}},
     };
+    d.csvColumns = {{QStringLiteral("LastName"), QStringLiteral("Last name")},
+                    {QStringLiteral("FirstName"), QStringLiteral("First name")},
+                    {QStringLiteral("Rooms"), QStringLiteral("Rooms")},
+                    {QStringLiteral("Arrival"), QStringLiteral("Arrival")},
+                    {QStringLiteral("Departure"), QStringLiteral("Departure")},
+                    {QStringLiteral("Nights"), QStringLiteral("Nights")},
+                    {QStringLiteral("Status"), QStringLiteral("Status")},
+                    {QStringLiteral("Reservation"), QStringLiteral("Reservation")}};
     return d;
 }
 

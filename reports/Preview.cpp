@@ -457,6 +457,9 @@ void Preview::askPrint()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
+    // A wide report, such as the room rack, is laid out on Letter turned.
+    const QSizeF paper = m_layout->paper();
+    printer.setPageOrientation(paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(m_layout->definition().name);
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);

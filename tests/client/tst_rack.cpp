@@ -252,7 +252,7 @@ private Q_SLOTS:
         preview->exportCsv(dir.filePath(u"rack.csv"_s));
         QFile csv(dir.filePath(u"rack.csv"_s));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QVERIFY(csv.readLine().startsWith((u"Room,Housekeeping,"_s + today.toString(Qt::ISODate)).toUtf8()));
+        QVERIFY(csv.readLine().startsWith((u"Room,Type,Housekeeping,"_s + today.toString(Qt::ISODate)).toUtf8()));
         // It goes with the rack.
         const QPointer<Report::Preview> watched(preview);
         click(ctl<QPushButton>(rack, "cmdReturn"));
@@ -291,6 +291,15 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"In house, %1"_s.arg(QLocale(QLocale::English, QLocale::UnitedStates)
                                                          .toString(today, u"dddd d MMMM yyyy"_s))));
         QVERIFY(texts.contains(u"Jones"_s));
+        QTemporaryDir dir;
+        preview->exportCsv(dir.filePath(u"list.csv"_s));
+        QFile csv(dir.filePath(u"list.csv"_s));
+        QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(csv.readAll()).split(u'\n').mid(0, 2),
+                 QStringList({u"Last name,First name,Rooms,Arrival,Departure,Nights,Status,Reservation"_s,
+                              u"Jones,Bob,103 201,%1,%2,3,checked in,%3"_s.arg(today.addDays(-1).toString(Qt::ISODate),
+                                                                            today.addDays(2).toString(Qt::ISODate))
+                                  .arg(inHouse)}));
         preview->close();
 
         table->setFocus();
