@@ -25,6 +25,7 @@ public:
     size_t size() const { return m_ms.size(); }
     double median() const { return quantile(0.5); }
     double p90() const { return quantile(0.9); }
+    double max() const { return m_ms.empty() ? 0 : *std::max_element(m_ms.begin(), m_ms.end()); }
 
 private:
     double quantile(double q) const

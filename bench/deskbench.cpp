@@ -1,6 +1,7 @@
 // Times every desk operation of the data server on a hotel file against the
 // best hand-written SQL for the same answer, and checks the answers agree.
 #include "BestSql.h"
+#include "RackBench.h"
 #include "Booking.h"
 #include "Checkin.h"
 #include "DbError.h"
@@ -82,6 +83,7 @@ public:
         reads();
         writes();
         cleanUp();
+        rackBench(server, m_today, m_runs, m_only, out);
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         out << "\nPeak memory " << use.ru_maxrss / 1024 << " MiB; " << m_mismatches << " answers differed.\n";
