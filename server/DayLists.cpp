@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
-#include "Schema.h"
+#include "StayOverlap.h"
 #include "Values.h"
 
 #include <QSqlQuery>
@@ -34,8 +34,6 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         throw DbError(QStringLiteral("Cannot list the day's stays without a day"));
     const Dialect &dialect = m_db->dialect();
     const QVariant d = dialect.encodeDate(day);
-    const QVariant shortFrom = dialect.encodeDate(day.addDays(-Schema::ShortStayNights));
-    const QString longer = QString::number(Schema::ShortStayNights);
 
     std::vector<std::pair<QString, QVariantList>> queries;
     switch (which) {
@@ -44,14 +42,14 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         break;
     case DayList::NoShows:
         // Due before the day and booked still, while the stay lasts into
-        // the day: a guest who never came shows the day after arrival at
-        // the latest. Short stays by arrival, the rare long ones apart.
-        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND n.stayBegin >= ? "
-                                                             "AND n.stayBegin < ? AND n.stayEnd >= ?")),
-                           {shortFrom, d, d}});
-        queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND n.stayLength > %1 "
-                                                             "AND n.stayEnd >= ? AND n.stayBegin < ?").arg(longer)),
-                           {d, shortFrom}});
+        // the day (it overlaps the day before): a guest who never came
+        // shows the day after arrival at the latest.
+        for (const auto &[test, binds] :
+             {std::pair{StayOverlap::shortStays(QStringLiteral("n.")),
+                        StayOverlap::shortStayBinds(dialect, day.addDays(-1), day)},
+              std::pair{StayOverlap::longStays(QStringLiteral("n.")),
+                        StayOverlap::longStayBinds(dialect, day.addDays(-1), day)}})
+            queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND ") + test), binds});
         break;
     case DayList::Departures:
         // Checked in and due out by the day: one who stays past the day of
@@ -89,7 +87,9 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
     for (auto &[res, row] : found) {
         if (which == DayList::InHouse && row.arrival > day)
             continue;
+        // A long stay that arrived lately is met by both no-show parts.
         std::sort(row.rooms.begin(), row.rooms.end());
+        row.rooms.erase(std::unique(row.rooms.begin(), row.rooms.end()), row.rooms.end());
         rows.push_back(std::move(row));
     }
     const bool byRoom = which == DayList::Departures || which == DayList::InHouse;

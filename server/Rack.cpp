@@ -3,12 +3,11 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
-#include "Schema.h"
+#include "StayOverlap.h"
 #include "Values.h"
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -58,24 +57,22 @@ std::vector<RackLine> cServ::rackWindow(const std::vector<qint16> &rooms, const 
         throw DbError(QStringLiteral("Cannot read the rack without the first and the last day"));
     const Dialect &dialect = m_db->dialect();
     // Each room through its rentals' copies of their stays, as the
-    // availability search looks: the short stays that arrived at most
-    // ShortStayNights before d1, then the rare longer ones that arrived
-    // before those, so that none is read twice and no room's history is.
+    // availability search looks, so that no room's history is read.
     static const QString staysSql = QStringLiteral(
-        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %2 FROM Rentals n "
+        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %3 FROM Rentals n "
         "LEFT JOIN Reservations r ON r.ResNumber = n.resNumber "
         "LEFT JOIN Customers c ON c.CustNum = r.custID "
-        "WHERE n.roomNumber = ? AND n.stayBegin >= ? AND n.stayBegin < ? AND n.stayEnd > ? "
+        "WHERE n.roomNumber = ? AND %1 "
         "UNION ALL "
-        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %2 FROM Rentals n "
+        "SELECT n.resNumber, n.stayBegin, n.stayEnd, n.stayStatus, %3 FROM Rentals n "
         "LEFT JOIN Reservations r ON r.ResNumber = n.resNumber "
         "LEFT JOIN Customers c ON c.CustNum = r.custID "
-        "WHERE n.roomNumber = ? AND n.stayLength > %1 AND n.stayEnd > ? AND n.stayBegin < ?")
-        .arg(Schema::ShortStayNights)
-        .arg(dialect.readText(QStringLiteral("c.LastName")));
+        "WHERE n.roomNumber = ? AND %2")
+        .arg(StayOverlap::shortStays(QStringLiteral("n.")), StayOverlap::longStays(QStringLiteral("n.")),
+             dialect.readText(QStringLiteral("c.LastName")));
     static const QString roomSql = QStringLiteral("SELECT availability FROM Rooms WHERE RoomNumber = ?");
-    const QVariant from = dialect.encodeDate(d1), to = dialect.encodeDate(d2);
-    const QVariant shortFrom = dialect.encodeDate(d1.addDays(-Schema::ShortStayNights));
+    const QVariantList shortBinds = StayOverlap::shortStayBinds(dialect, d1, d2);
+    const QVariantList longBinds = StayOverlap::longStayBinds(dialect, d1, d2);
 
     std::vector<RackLine> lines;
     lines.reserve(rooms.size());
@@ -87,7 +84,7 @@ std::vector<RackLine> cServ::rackWindow(const std::vector<qint16> &rooms, const 
         if (line.exists)
             line.availability = r.int16(0, 0);
         if (d2 > d1)
-            m_db->forEach(staysSql, {int(room), shortFrom, to, from, int(room), from, shortFrom},
+            m_db->forEach(staysSql, QVariantList{int(room)} + shortBinds + QVariantList{int(room)} + longBinds,
                       [&](const QSqlQuery &q) {
                           RackStay s;
                           s.reservation = int32Of(q.value(0), "Rentals.resNumber");
@@ -100,6 +97,11 @@ std::vector<RackLine> cServ::rackWindow(const std::vector<qint16> &rooms, const 
         std::sort(line.stays.begin(), line.stays.end(), [](const RackStay &a, const RackStay &b) {
             return a.arrival != b.arrival ? a.arrival < b.arrival : a.reservation < b.reservation;
         });
+        // A long stay that arrived lately is met by both parts, and a room
+        // held twice by one reservation is one stay on the rack.
+        line.stays.erase(std::unique(line.stays.begin(), line.stays.end(),
+                                     [](const RackStay &a, const RackStay &b) { return a.reservation == b.reservation; }),
+                         line.stays.end());
         lines.push_back(std::move(line));
     }
     return lines;
