@@ -6,6 +6,7 @@
 #include "ScreenDoors.h"
 #include "Toolkit.h"
 #include "cServ.h"
+#include "frmAudit.h"
 #include "frmDayLists.h"
 #include "frmMain.h"
 
@@ -460,9 +461,11 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     QAction *checkOut = menu.addAction(u"Check &out"_s);
     checkOut->setObjectName(u"actCheckOut"_s);
     checkOut->setEnabled(status == 1);
-    // Further ways into a stay (its charges, changes to it, its history)
-    // join here as their screens come.
-    menu.setActiveAction(status == 1 ? checkOut : checkIn);
+    // Further ways into a stay (its charges, changes to it) join here as
+    // their screens come.
+    QAction *trail = menu.addAction(u"Audit &trail"_s);
+    trail->setObjectName(u"actTrail"_s);
+    menu.setActiveAction(status == 1 ? checkOut : status == 0 ? checkIn : trail);
     const QRect cell = grdRack->visualRect(grdRack->currentIndex());
     QAction *chosen = menu.exec(grdRack->viewport()->mapToGlobal(cell.bottomLeft()));
     if (chosen == checkIn) {
@@ -471,6 +474,9 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     } else if (chosen == checkOut) {
         hide();
         ScreenDoors::checkOut(reservation);
+    } else if (chosen == trail) {
+        // Beside the rack, which stays where it is.
+        Screen<frmAudit>::get().showReservation(reservation);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 #include "Preview.h"
 #include "RackModel.h"
+#include "frmAudit.h"
 #include "frmCheckin.h"
 #include "frmDayLists.h"
 #include "frmRack.h"
@@ -197,6 +198,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::newRow("booked: check in") << qint16(102) << u"actCheckIn"_s;
         QTest::newRow("checked in: check out") << qint16(201) << u"actCheckOut"_s;
+        QTest::newRow("paid: its audit trail") << qint16(101) << u"actTrail"_s;
     }
 
     void enterOnAStayOpensIt()
@@ -204,8 +206,17 @@ private Q_SLOTS:
         QFETCH(qint16, room);
         QFETCH(QString, action);
         QVERIFY(rack->goToRoom(room));
+        if (room == 101)
+            rack->goToDate(today.addDays(-5));
         chooseFromMenu(action);
         key(Qt::Key_Return);
+        if (action == u"actTrail"_s) {
+            frmAudit *trail = Screen<frmAudit>::loaded();
+            QVERIFY(trail && trail->isVisible());
+            QCOMPARE(ctl<QLineEdit>(trail, "txtReservation")->text(), QString::number(paid));
+            QVERIFY(rack->isVisible());
+            return;
+        }
         QVERIFY(!rack->isVisible());
         if (action == u"actCheckIn"_s) {
             frmCheckin *in = Screen<frmCheckin>::loaded();
