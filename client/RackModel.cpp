@@ -115,6 +115,13 @@ void RackModel::readRows()
     m_lineOfRow = std::move(lineOfRow);
 }
 
+void RackModel::setMarked(qint32 reservation)
+{
+    m_marked = reservation;
+    if (m_last >= m_first)
+        dataChanged(index(m_first, 0), index(m_last, m_days - 1));
+}
+
 bool RackModel::isHeading(int row) const
 {
     return row >= 0 && row < rowCount() && m_rows[size_t(row)].room < 0;

@@ -44,6 +44,9 @@ public:
     // The rows of the room-type headings, for the view to span.
     std::vector<int> headingRows() const;
     int roomCount() const { return int(m_rooms.size()); }
+    // The reservation cut for a move, drawn apart; 0 for none.
+    void setMarked(qint32 reservation);
+    qint32 marked() const { return m_marked; }
 
     // What a screen reader hears for a cell, for example "Room 204, Double,
     // Thursday 24 December: Smith, reservation 1234, checked in".
@@ -69,6 +72,7 @@ private:
     QDate m_from;
     int m_days = 14;
     int m_first = 0, m_last = -1;
+    qint32 m_marked = 0;
     std::vector<RackLine> m_lines; // for rows m_first..m_last that are rooms
     std::vector<int> m_lineOfRow;  // per row from m_first: index into m_lines, -1 for a heading
 };

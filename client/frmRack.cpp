@@ -6,7 +6,10 @@
 #include "ScreenDoors.h"
 #include "Toolkit.h"
 #include "cServ.h"
+#include "StayChanges.h"
 #include "frmAudit.h"
+#include "frmCharges.h"
+#include "frmStay.h"
 #include "frmDayLists.h"
 #include "frmMain.h"
 
@@ -96,6 +99,11 @@ public:
             if (look.pattern != Qt::NoBrush) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(QBrush(look.edge.lighter(140), look.pattern));
+                p->drawRoundedRect(QRectF(bar).adjusted(1, 1, -1, -1), 4, 4);
+            }
+            if (s->reservation == m_model.marked()) {
+                p->setPen(QPen(Qt::black, 2, Qt::DotLine));
+                p->setBrush(Qt::NoBrush);
                 p->drawRoundedRect(QRectF(bar).adjusted(1, 1, -1, -1), 4, 4);
             }
             // The label starts where the bar comes into the window.
@@ -212,9 +220,10 @@ frmRack::frmRack(QWidget *parent)
     grdRack->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grdRack->verticalHeader()->setFixedWidth(fm.horizontalAdvance(u"32767  Occupied, dirty"_s) + 16);
     grdRack->verticalHeader()->setSectionsClickable(false);
-    setKeyHint(grdRack, u"Arrows move; Page Up/Down a screen of rooms; Ctrl+Left/Right a week; Home today; "
-                        u"Ctrl+G or a digit goes to a room or a date; Enter opens the stay or books the free room; "
-                        u"F5 reads again."_s);
+    m_gridHint = u"Arrows move; Page Up/Down a screen of rooms; Ctrl+Left/Right a week; Home today; "
+                 u"Ctrl+G or a digit goes to a room or a date; Enter opens the stay or books the free room; "
+                 u"Shift+Right/Left a night more or less; Ctrl+X, then Ctrl+V, moves a stay; F5 reads again."_s;
+    setKeyHint(grdRack, m_gridHint);
 
     lblLegend = new QLabel(u"B booked (blue, dashed edge)    I checked in (green)    P paid (grey, hatched)"_s, this);
     lblLegend->setObjectName(u"lblLegend"_s);
@@ -389,6 +398,25 @@ bool frmRack::rackKey(QKeyEvent *e)
             return true;
         }
     }
+    if (mods == Qt::ShiftModifier && (key == Qt::Key_Right || key == Qt::Key_Left)) {
+        changeNights(key == Qt::Key_Right ? 1 : -1);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_X) {
+        cutStay();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_V) {
+        pasteStay();
+        return true;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_Escape && m_cut.reservation) {
+        m_cut = {};
+        m_model->setMarked(0);
+        hintLine()->clear();
+        setKeyHint(grdRack, m_gridHint);
+        return true;
+    }
     if (mods == Qt::NoModifier && key == Qt::Key_Home) {
         goToDate(QDate::currentDate());
         return true;
@@ -461,8 +489,10 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     QAction *checkOut = menu.addAction(u"Check &out"_s);
     checkOut->setObjectName(u"actCheckOut"_s);
     checkOut->setEnabled(status == 1);
-    // Further ways into a stay (its charges, changes to it) join here as
-    // their screens come.
+    QAction *charges = menu.addAction(u"C&harges"_s);
+    charges->setObjectName(u"actCharges"_s);
+    QAction *change = menu.addAction(u"Change the &stay"_s);
+    change->setObjectName(u"actStay"_s);
     QAction *trail = menu.addAction(u"Audit &trail"_s);
     trail->setObjectName(u"actTrail"_s);
     menu.setActiveAction(status == 1 ? checkOut : status == 0 ? checkIn : trail);
@@ -474,10 +504,80 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     } else if (chosen == checkOut) {
         hide();
         ScreenDoors::checkOut(reservation);
+    } else if (chosen == charges) {
+        // Their Return shows the rack again.
+        frmCharges::openOn(reservation, this);
+        hide();
+    } else if (chosen == change) {
+        frmStay::openOn(reservation, this);
+        hide();
     } else if (chosen == trail) {
         // Beside the rack, which stays where it is.
         Screen<frmAudit>::get().showReservation(reservation);
     }
+}
+
+void frmRack::changeNights(int by)
+{
+    const QModelIndex here = grdRack->currentIndex();
+    const RackStay *s = m_model->stayAt(here.row(), here.column());
+    if (!s)
+        return;
+    const qint32 reservation = s->reservation;
+    const QDate departure = s->departure.addDays(by);
+    const Desk::StayChangeResult r =
+        Desk::changeDeparture(Module1::server(), reservation, departure, QDate::currentDate());
+    m_model->refresh();
+    if (!r.ok())
+        Toolkit::msgBox(r.problem, Toolkit::Exclamation, u"Change a Stay"_s);
+}
+
+void frmRack::cutStay()
+{
+    const QModelIndex here = grdRack->currentIndex();
+    const RackStay *s = m_model->stayAt(here.row(), here.column());
+    if (!s)
+        return;
+    m_cut = {s->reservation, currentRoom(), s->arrival};
+    m_model->setMarked(m_cut.reservation);
+    hintLine()->setText(u"Reservation %1 is cut from room %2: Ctrl+V in another room moves it there, "
+                        u"Ctrl+V on another night of this room moves its arrival there; Esc leaves it."_s
+                            .arg(m_cut.reservation).arg(m_cut.room));
+    grdRack->setAccessibleDescription(hintLine()->text());
+}
+
+void frmRack::pasteStay()
+{
+    const qint16 room = currentRoom();
+    if (!m_cut.reservation || !room)
+        return;
+    cServ &server = Module1::server();
+    const QDate day = currentDate();
+    Desk::StayChangeResult r;
+    QString title = u"Move a room"_s;
+    if (room != m_cut.room) {
+        r = Desk::moveRoom(server, m_cut.reservation, m_cut.room, room);
+    } else {
+        title = u"Change arrival"_s;
+        r = Desk::changeArrival(server, m_cut.reservation, day);
+        // As the stay-change screen asks: another desk may take an offered
+        // room before the clerk answers.
+        while (!r.ok() && !r.offers.empty()
+               && Toolkit::msgBox(r.problem + u"\r\nTake the free rooms of the same type instead?"_s,
+                                  Toolkit::YesNo | Toolkit::Question, title)
+                      == Toolkit::Yes)
+            r = Desk::changeArrival(server, m_cut.reservation, day, r.offers);
+    }
+    m_model->refresh();
+    if (!r.ok()) {
+        if (r.offers.empty())
+            Toolkit::msgBox(r.problem, Toolkit::Exclamation, title);
+        return;
+    }
+    m_cut = {};
+    m_model->setMarked(0);
+    hintLine()->clear();
+    setKeyHint(grdRack, m_gridHint);
 }
 
 void frmRack::printRack()

@@ -71,6 +71,13 @@ private:
     void openCell();
     void openStay(qint32 reservation, qint16 status);
     void printRack();
+    // The stay under the cursor one night longer or shorter, as the
+    // stay-change screen does it.
+    void changeNights(int by);
+    void cutStay();
+    // In another room: the stay moves there; in its own room: its arrival
+    // moves to the night under the cursor.
+    void pasteStay();
     void cmdToday_Click();
     void cmdReturn_Click();
     void cmdLists_Click();
@@ -86,4 +93,12 @@ private:
     QPushButton *cmdReturn;
     QLabel *lblLegend;
     int m_columnWidth = 0;
+    QString m_gridHint;
+    struct Cut
+    {
+        qint32 reservation = 0;
+        qint16 room = 0;
+        QDate arrival;
+    };
+    Cut m_cut;
 };

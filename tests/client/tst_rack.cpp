@@ -2,7 +2,9 @@
 #include "Preview.h"
 #include "RackModel.h"
 #include "frmAudit.h"
+#include "frmCharges.h"
 #include "frmCheckin.h"
+#include "frmStay.h"
 #include "frmDayLists.h"
 #include "frmRack.h"
 #include "frmReserv.h"
@@ -199,6 +201,8 @@ private Q_SLOTS:
         QTest::newRow("booked: check in") << qint16(102) << u"actCheckIn"_s;
         QTest::newRow("checked in: check out") << qint16(201) << u"actCheckOut"_s;
         QTest::newRow("paid: its audit trail") << qint16(101) << u"actTrail"_s;
+        QTest::newRow("charges") << qint16(201) << u"actCharges"_s;
+        QTest::newRow("changes to the stay") << qint16(102) << u"actStay"_s;
     }
 
     void enterOnAStayOpensIt()
@@ -208,6 +212,22 @@ private Q_SLOTS:
         QVERIFY(rack->goToRoom(room));
         if (room == 101)
             rack->goToDate(today.addDays(-5));
+        if (action == u"actCharges"_s || action == u"actStay"_s) {
+            // Down the menu to it, as the clerk goes.
+            QTimer::singleShot(0, [action] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                while (menu->activeAction()->objectName() != action)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            key(Qt::Key_Return);
+            QWidget *opened = action == u"actCharges"_s ? static_cast<QWidget *>(Screen<frmCharges>::loaded())
+                                                        : static_cast<QWidget *>(Screen<frmStay>::loaded());
+            QVERIFY(opened && opened->isVisible());
+            QVERIFY(!rack->isVisible());
+            return;
+        }
         chooseFromMenu(action);
         key(Qt::Key_Return);
         if (action == u"actTrail"_s) {
@@ -230,6 +250,52 @@ private Q_SLOTS:
             QVERIFY(ctl<QPushButton>(out, "cmdPaid")->isEnabled());
             QVERIFY(ctl<QTableWidget>(out, "fg1")->rowCount() == 2);
         }
+    }
+
+    void nightsAndMovesByKeyboard()
+    {
+        const auto stay = [this] {
+            f->server().findRes(booked);
+            QStringList rooms;
+            for (qint16 r : f->server().resRooms())
+                rooms << QString::number(r);
+            return u"%1+%2 in %3"_s.arg(today.daysTo(f->server().resDate())).arg(f->server().resLength())
+                .arg(rooms.join(u','));
+        };
+        QVERIFY(rack->goToRoom(102));
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(stay(), u"0+3 in 102"_s);
+        QVERIFY(model().stayAt(model().rowOfRoom(102), 2));
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(stay(), u"0+1 in 102"_s);
+        // Not shorter than a night: refused, with the reason.
+        const auto before = f->dialogs->messages().size();
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(stay(), u"0+1 in 102"_s);
+        QCOMPARE(f->dialogs->messages().size(), before + 1);
+
+        // Cut, then pasted in a room taken on its night: refused.
+        key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(model().marked(), booked);
+        key(Qt::Key_Down);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stay(), u"0+1 in 102"_s);
+        QCOMPARE(f->dialogs->messages().size(), before + 2);
+        // Pasted in a free room: it moves there.
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stay(), u"0+1 in 101"_s);
+        QCOMPARE(model().marked(), 0);
+        QVERIFY(model().stayAt(model().rowOfRoom(101), 0));
+        // Pasted on a later night of its own room: the arrival moves there.
+        key(Qt::Key_X, Qt::ControlModifier);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stay(), u"2+1 in 101"_s);
+        QVERIFY(!model().stayAt(model().rowOfRoom(101), 0));
     }
 
     void enterOnAFreeNightStartsABooking()
