@@ -89,7 +89,8 @@ public:
                 QString cell;
                 for (const RackStay &s : line.stays) {
                     if (s.arrival <= night && night < s.departure) {
-                        cell = QStringLiteral("%1 %2").arg(RackText::statusLetter(s.status)).arg(s.reservation);
+                        // One line for the letter and the number, however narrow the day.
+                        cell = QStringLiteral("%1\u00a0%2").arg(RackText::statusLetter(s.status)).arg(s.reservation);
                         // The name once, where the stay comes into view; it
                         // runs on under the nights after it.
                         if (d == 0 || s.arrival == night)
@@ -179,7 +180,9 @@ Definition rptRack(const QDate &from, int days)
     d.caption = QStringLiteral("Room rack");
     d.margins = QMarginsF(RackMargin, RackMargin, RackMargin, RackMargin);
     const qreal w = rackDayWidth(days);
-    const qreal cellPt = std::clamp(w * 20, 5.5, 8.25);
+    // Small enough that a letter and a reservation number of seven digits
+    // fit on one line of the day.
+    const qreal cellPt = std::clamp(w * 14, 5.0, 8.25);
     Section page{QStringLiteral("PageHeader"), SectionKind::PageHeader, 0.42,
                  {label("lblRoom", QStringLiteral("Room"), {0, 0.05, RoomWidth, 0.30}, 9),
                   label("lblKeeping", QStringLiteral("Housekeeping"), {RoomWidth, 0.05, KeepingWidth, 0.30}, 9)}};
@@ -189,7 +192,7 @@ Definition rptRack(const QDate &from, int days)
     for (int i = 0; i < days; ++i) {
         const QDate day = from.addDays(i);
         const qreal left = RoomWidth + KeepingWidth + i * w;
-        Control head = label("lblDay", english().toString(day, QStringLiteral("ddd\nM/d")), {left, 0, w, 0.36},
+        Control head = label("lblDay", english().toString(day, QStringLiteral("ddd M/d")), {left, 0, w, 0.36},
                              cellPt);
         head.name = QStringLiteral("lblDay%1").arg(i);
         page.controls.push_back(head);

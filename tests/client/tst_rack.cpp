@@ -320,8 +320,8 @@ private Q_SLOTS:
         QStringList texts;
         for (const Report::PageItem &item : preview->shownPage().items)
             texts << item.text;
-        QVERIFY2(texts.contains(u"I %1\nJones"_s.arg(inHouse)), qPrintable(texts.join(u'|')));
-        QVERIFY(texts.contains(u"B %1\nSmith"_s.arg(booked)));
+        QVERIFY2(texts.contains(u"I\u00a0%1\nJones"_s.arg(inHouse)), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(u"B\u00a0%1\nSmith"_s.arg(booked)));
         QVERIFY(texts.contains(u"Single"_s));
         QTemporaryDir dir;
         preview->exportPdf(dir.filePath(u"rack.pdf"_s));
