@@ -3,8 +3,10 @@
 #include "DeskAction.h"
 #include "Trail.h"
 
-#include <QStringList>
 #include "cServ.h"
+
+#include <QStringList>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +14,23 @@ namespace Desk {
 
 namespace {
 
-QString gone(qint32 type)
+struct TypeRow
 {
-    return u"Room type %1 no longer exists."_s.arg(type);
+    QString name, details;
+    Currency price;
+};
+
+// Makes the type current and reads it as it stands; nullopt, with the
+// clerk's text in `problem`, when it no longer exists.
+std::optional<TypeRow> currentType(cServ &server, qint32 type, QString &problem)
+{
+    if (!server.setType(type)) {
+        problem = u"Room type %1 no longer exists."_s.arg(type);
+        return std::nullopt;
+    }
+    TypeRow row;
+    server.typeInfo(row.name, row.details, row.price);
+    return row;
 }
 
 } // namespace
@@ -33,16 +49,12 @@ Result saveType(cServ &server, qint32 type, const QString &name, const QString &
 {
     Result result;
     DeskAction action(server);
-    if (!server.setType(type)) {
-        result.problem = gone(type);
+    const std::optional<TypeRow> old = currentType(server, type, result.problem);
+    if (!old)
         return result;
-    }
-    QString oldName, oldDetails;
-    Currency oldPrice;
-    server.typeInfo(oldName, oldDetails, oldPrice);
     server.changeInfo(name, details, price);
-    QStringList changes{Trail::change("Name", oldName, name), Trail::change("Details", oldDetails, details),
-                        Trail::change("Price", oldPrice, price)};
+    QStringList changes{Trail::change("Name", old->name, name), Trail::change("Details", old->details, details),
+                        Trail::change("Price", old->price, price)};
     changes.removeAll(QString());
     action.note({u"Change room type"_s, 0, 0, {},
                  u"Type %1: %2"_s.arg(type).arg(changes.isEmpty() ? u"nothing changed"_s : changes.join(u"; "_s))});
@@ -54,16 +66,12 @@ Result deleteType(cServ &server, qint32 type)
 {
     Result result;
     DeskAction action(server);
-    if (!server.setType(type)) {
-        result.problem = gone(type);
+    const std::optional<TypeRow> old = currentType(server, type, result.problem);
+    if (!old)
         return result;
-    }
-    QString oldName, oldDetails;
-    Currency oldPrice;
-    server.typeInfo(oldName, oldDetails, oldPrice);
     server.deleteType();
     action.note({u"Delete room type"_s, 0, 0, {},
-                 u"Type %1 '%2' at %3 deleted"_s.arg(type).arg(oldName, oldPrice.toString())});
+                 u"Type %1 '%2' at %3 deleted"_s.arg(type).arg(old->name, old->price.toString())});
     action.commit();
     return result;
 }
