@@ -13,6 +13,8 @@
 #include <map>
 #include <utility>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -139,11 +141,21 @@ void discard(const QString &temporary)
     release(temporary);
 }
 
-void sweep(const QString &folder, const QRegularExpression &pattern)
+void sweep(const QString &folder, const QRegularExpression &pattern, const QString &prefix)
 {
+    // The names alone, as the system lists them: a shared folder such as
+    // /tmp holds hundreds of files, and this runs at every open.
+    const QByteArray start = QFile::encodeName(prefix);
+    QStringList names;
+    if (DIR *listing = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            if (entry->d_type != DT_DIR && std::strncmp(entry->d_name, start.constData(), size_t(start.size())) == 0)
+                names << QFile::decodeName(entry->d_name);
+        }
+        ::closedir(listing);
+    }
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
+    for (const QString &name : std::as_const(names)) {
         const QString path = dir.filePath(name);
         if (!pattern.match(name).hasMatch()) {
             // A journal whose file is gone belongs to nobody.
@@ -171,7 +183,8 @@ void sweepBeside(const QString &path)
 {
     const QFileInfo info(path);
     sweep(info.absolutePath(),
-          QRegularExpression(QStringLiteral("^%1\\.new-[0-9a-z]+$").arg(QRegularExpression::escape(info.fileName()))));
+          QRegularExpression(QStringLiteral("^%1\\.new-[0-9a-z]+$").arg(QRegularExpression::escape(info.fileName()))),
+          info.fileName() + QStringLiteral(".new-"));
 }
 
 } // namespace PrivateFile

@@ -105,7 +105,8 @@ public:
         const QFileInfo info(location);
         PrivateFile::sweep(info.absolutePath(),
                            QRegularExpression(QStringLiteral("^%1\\.(new-[0-9a-z]+|restoring)$")
-                                                  .arg(QRegularExpression::escape(info.fileName()))));
+                                                  .arg(QRegularExpression::escape(info.fileName()))),
+                           info.fileName() + QLatin1Char('.'));
     }
 
     QStringList settle() const override
