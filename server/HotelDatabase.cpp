@@ -51,23 +51,47 @@ void HotelDatabase::opening(const QString &location, const std::function<void()>
 
 std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode)
 {
+    int version = 0;
+    return connect(location, mode, version);
+}
+
+std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode, int &version)
+{
     const std::unique_ptr<Dialect> dialect = Dialect::forLocation(location);
     dialect->sweepLeftovers(location);
     if (dialect->needsCreating(location))
         create(*dialect, location);
     std::unique_ptr<Connection> db;
-    opening(location, [&] {
-        db = std::make_unique<Connection>(location, mode);
-        Schema::verify(*db);
-        db->settle();
-    });
+    bool nothingYet = false;
+    const auto attach = [&] {
+        opening(location, [&] {
+            db = std::make_unique<Connection>(location, mode);
+            try {
+                version = Schema::verify(*db);
+            } catch (const DbError &e) {
+                const QString probe = db->dialect().nothingYetQuery();
+                if (e.isBusy() || nothingYet || probe.isEmpty() || !db->select(probe).isEmpty())
+                    throw;
+                nothingYet = true;
+                return;
+            }
+            db->settle();
+        });
+    };
+    attach();
+    if (nothingYet) {
+        db.reset();
+        create(*dialect, location);
+        attach();
+    }
     return db;
 }
 
 HotelDatabase::HotelDatabase(const QString &location, const QString &cardKeyFile)
-    : m_db(connect(location))
 {
-    const bool current = Schema::verify(*m_db) == Schema::Version;
+    int version = 0;
+    m_db = connect(location, Connection::Mode::Desk, version);
+    const bool current = version == Schema::Version;
     const QString recorded = current ? Schema::cardKey(*m_db) : QString();
     // A new key is made only for a hotel that has none yet; otherwise it
     // must come from the other desks.

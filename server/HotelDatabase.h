@@ -38,6 +38,8 @@ public:
     // (an older one stays as it is); the connection is then settled.
     static std::unique_ptr<Connection> connect(const QString &location,
                                                Connection::Mode mode = Connection::Mode::Desk);
+    // connect(), giving the schema version found in `version`.
+    static std::unique_ptr<Connection> connect(const QString &location, Connection::Mode mode, int &version);
 
     // Runs `step` of opening the hotel at `location`; a DbError it throws
     // comes out naming the location, and stays busy when it was.

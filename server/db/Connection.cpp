@@ -155,6 +155,7 @@ QSqlDatabase Connection::database() const
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantList &binds, Effect effect)
 {
+    ++m_generation;
     if (m_lost)
         reopen(effect);
     // Run again on a new connection only what did nothing whether it ran or
@@ -191,7 +192,14 @@ std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVarian
     // PRAGMA or CREATE; those run once, as they are, and are not kept.
     static const QRegularExpression preparable(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
-    if (binds.isEmpty() && !preparable.match(sql).hasMatch()) {
+    auto it = m_statements.find(sql);
+    const bool first = it == m_statements.end() && binds.isEmpty() && !m_askedOnce.contains(sql);
+    if (binds.isEmpty() && (first || !preparable.match(sql).hasMatch())) {
+        if (first) {
+            if (m_askedOnce.size() >= MaxStatements)
+                m_askedOnce.clear();
+            m_askedOnce.insert(sql);
+        }
         auto q = std::make_shared<QSqlQuery>(database());
         q->setForwardOnly(true);
         if (q->exec(sql))
@@ -199,7 +207,6 @@ std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVarian
         error = q->lastError();
         return nullptr;
     }
-    auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         if (m_statements.size() >= MaxStatements)
             m_statements.clear();
@@ -340,6 +347,7 @@ void Connection::rollbackEngine() noexcept
 {
     // Nothing to report: a rollback that fails leaves the engine without the
     // transaction all the same (closed connection, or none open any more).
+    ++m_generation;
     if (m_lost)
         return;
     QSqlQuery q(database());

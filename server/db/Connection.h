@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -105,13 +106,19 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
 
+    // Changes whenever a statement runs or a transaction ends here: what was
+    // read while it stays the same is still the latest this connection saw.
+    quint64 generation() const { return m_generation; }
+
 private:
     // What a statement does, for what is safe to run again on a new
     // connection and what the clerk is told when the server is gone.
     enum class Effect { Reads, Writes, Begins, Commits };
 
-    // The statement for `sql`, prepared on first use and kept: the desk runs
-    // the same few dozen statements all day. Executed with `binds`.
+    // The statement for `sql`, prepared and kept: the desk runs the same few
+    // dozen statements all day. One without values is prepared at its second
+    // use; an opening asks several only once, and a server engine takes a
+    // round trip more to prepare. Executed with `binds`.
     std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds, Effect effect);
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
@@ -132,6 +139,8 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QSet<QString> m_askedOnce; // run once, unprepared
+    quint64 m_generation = 0;
     int m_depth = 0;
     bool m_doomed = false;
     bool m_settled = false;

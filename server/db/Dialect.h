@@ -42,8 +42,14 @@ public:
     // A new database is built where no other program can see it, then put
     // in place whole, so that a creation cut short leaves nothing behind
     // that a later start would refuse.
-    // True when `location` holds no database yet.
+    // True when `location` holds no database yet, as far as the engine
+    // tells without connecting.
     virtual bool needsCreating(const QString &location) const = 0;
+    // For an engine whose empty database only a connection tells: a query
+    // that returns no rows when the database holds nothing yet, asked over
+    // the opener's own connection when it finds no hotel schema there.
+    // Empty where needsCreating() tells it all.
+    virtual QString nothingYetQuery() const { return {}; }
     // Reserves a private place for the new database of `location`, to be
     // opened with open(); throws DbError naming the location.
     virtual QString beginCreating(const QString &location) const = 0;

@@ -1,7 +1,6 @@
 #include "Dialect.h"
 #include "DbError.h"
 
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,11 +13,6 @@ constexpr int BusyTimeoutMs = 5000;
 // Any fixed number: every desk of every program on this hotel database
 // takes the same advisory lock for a desk action.
 constexpr qint64 DeskLockKey = 0x4272657661; // "Breva"
-
-QString cannotOpen(const QString &location, const QString &reason)
-{
-    return QStringLiteral("Cannot open the hotel database at %1: %2").arg(location, reason);
-}
 
 // A location names the database by a libpq URI, postgresql://host:port/name
 // with libpq's own parameters after "?", such as host=/run/postgresql for a
@@ -87,25 +81,14 @@ public:
 
     // The database itself is made by its administrator; an empty one gets
     // the hotel schema in place, whole or not at all, as DDL is
-    // transactional here.
-    bool needsCreating(const QString &location) const override
+    // transactional here. Whether it is empty is asked over the desk's own
+    // connection, only when no hotel schema is found there: a connection of
+    // its own for the question would cost every start a second one.
+    bool needsCreating(const QString &) const override { return false; }
+    QString nothingYetQuery() const override
     {
-        const QString name = QStringLiteral("quillon-probe-%1").arg(quintptr(this));
-        const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
-        QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), name);
-        try {
-            open(db, location);
-        } catch (const DbError &e) {
-            throw DbError(cannotOpen(location, e.message()));
-        }
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT 1 FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema() LIMIT 1")))
-            throw DbError(cannotOpen(location, q.lastError().text()));
-        const bool empty = !q.next();
-        q = QSqlQuery();
-        db = QSqlDatabase();
-        return empty;
+        return QStringLiteral("SELECT 1 FROM information_schema.tables "
+                              "WHERE table_schema = current_schema() LIMIT 1");
     }
 
     QString beginCreating(const QString &location) const override { return location; }
