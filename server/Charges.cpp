@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Schema.h"
 #include "TableCursor.h"
+#include "Values.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ qint32 cServ::addCharge(const QString &sn, const QDate &d, const Currency &t)
 
 std::vector<qint32> cServ::getCharges()
 {
-    const QueryResult r = m_db->select(
-        QStringLiteral("SELECT ChargeID FROM Charges WHERE reserv = ? ORDER BY ChargeID"),
-        {m_reservations->int32(Schema::Reservations::ResNumber)});
+    // The whole rows, for the cInfo of each that the bill asks next.
+    const std::vector<qint64> keys = m_charges->readAhead(
+        QStringLiteral("reserv = ?"), {m_reservations->int32(Schema::Reservations::ResNumber)});
     std::vector<qint32> ids;
-    ids.reserve(size_t(r.count()));
-    for (qsizetype i = 0; i < r.count(); ++i)
-        ids.push_back(r.int32(i, 0));
+    ids.reserve(keys.size());
+    for (const qint64 key : keys)
+        ids.push_back(checkedInteger<qint32>(key, QStringLiteral("Charges.ChargeID")));
     return ids;
 }
 

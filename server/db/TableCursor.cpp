@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// How soon after readAhead() a findKey() may take its row as read.
+constexpr qint64 ReadAheadMs = 250;
+
+} // namespace
+
 TableCursor::TableCursor(Connection &db, const TableDef &table) : m_db(db), m_table(table)
 {
     moveFirst();
@@ -178,8 +185,37 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
     return seekKeeping(sql, binds, keepPlaceWhenEmpty);
 }
 
+std::vector<qint64> TableCursor::readAhead(const QString &where, const QVariantList &binds)
+{
+    QueryResult r = m_db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                    .arg(selectList(), m_table.name, where, m_table.key().name),
+                                binds);
+    std::vector<qint64> keys;
+    keys.reserve(r.rows.size());
+    for (qsizetype i = 0; i < r.count(); ++i)
+        keys.push_back(checkedInteger<qint64>(r.at(i, m_table.keyColumn), m_table.key().name));
+    m_ahead = std::move(r.rows);
+    m_aheadAt = m_db.generation();
+    m_aheadClock.start();
+    return keys;
+}
+
 bool TableCursor::findKey(qint64 key, bool keepPlaceWhenEmpty)
 {
+    if (!m_ahead.empty()) {
+        // Only for a look that follows the list at once: a later one reads
+        // the row as it is stored then.
+        if (m_db.generation() == m_aheadAt && m_aheadClock.elapsed() < ReadAheadMs) {
+            for (const QVariantList &row : m_ahead) {
+                if (row.at(m_table.keyColumn).toLongLong() == key) {
+                    load(row);
+                    return true;
+                }
+            }
+        } else {
+            m_ahead.clear();
+        }
+    }
     if (m_byKey.isEmpty())
         m_byKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), m_table.name, m_table.key().name);
     return seekKeeping(m_byKey, {key}, keepPlaceWhenEmpty);

@@ -3,6 +3,7 @@
 #include "Table.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -53,6 +54,13 @@ public:
     // findFirst() for the row whose key is `key`, the way the desk looks up
     // one row again and again; its statement is written once.
     bool findKey(qint64 key, bool keepPlaceWhenEmpty = false);
+
+    // The keys of the rows `where` (with `binds`) selects, in key order,
+    // read whole in one query. A findKey() for one of them that follows at
+    // once, with no statement run on the connection in between, stands on
+    // that row without asking again: a list, then each of its rows, as a
+    // bill is read, costs one query. The cursor does not move.
+    std::vector<qint64> readAhead(const QString &where, const QVariantList &binds);
 
     // Stands on each row in turn, first to last, calling `row` there, in one
     // query; then past the last row. `row` reads fields and runs nothing.
@@ -140,4 +148,8 @@ private:
     QVariantList m_values;       // with pending changes
     std::vector<bool> m_changed;
     QString m_byKey; // findKey()'s statement, once written
+    // readAhead()'s rows, while the connection's generation is m_aheadAt.
+    std::vector<QVariantList> m_ahead;
+    quint64 m_aheadAt = 0;
+    QElapsedTimer m_aheadClock;
 };

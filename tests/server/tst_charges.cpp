@@ -53,6 +53,7 @@ private Q_SLOTS:
     void unknownIdentifier_data();
     void unknownIdentifier();
     void withoutCurrentReservation();
+    void billListedThenReadAsStored();
 };
 
 void TestCharges::listedForTheirReservationOnly()
@@ -170,6 +171,44 @@ void TestCharges::withoutCurrentReservation()
     QVERIFY(h.s->findRes(res));
     const qint32 id = h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(1));
     QCOMPARE(h.s->getCharges(), std::vector<qint32>{id});
+}
+
+// The list reads the charges whole, for the bill's look at each that
+// follows at once; a look after any step of this desk, or a moment later,
+// reads what is stored then.
+void TestCharges::billListedThenReadAsStored()
+{
+    Hotel h;
+    h.reservation();
+    const qint32 a = h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(100));
+    const qint32 b = h.s->addCharge(QStringLiteral("Laundry"), QDate(2024, 5, 2), money(200));
+    const auto amount = [&h](qint32 id) {
+        bool found = false;
+        QString n;
+        QDate d;
+        Currency c;
+        h.s->cInfo(id, found, n, d, c);
+        return found ? c.tenThousandths() : qint64(-1);
+    };
+    QCOMPARE(h.s->getCharges(), (std::vector<qint32>{a, b}));
+    QCOMPARE(amount(a), qint64(100));
+    QCOMPARE(amount(b), qint64(200));
+
+    const SqlPeek otherDesk(h.f.location());
+    h.s->getCharges();
+    otherDesk.exec(QStringLiteral("UPDATE Charges SET Amount = 999 WHERE ChargeID = ?"), {b});
+    h.s->changeTotal(a, money(150));
+    QCOMPARE(amount(a), qint64(150));
+    QCOMPARE(amount(b), qint64(999));
+
+    h.s->getCharges();
+    h.s->delCharge(a);
+    QCOMPARE(amount(a), qint64(-1));
+
+    h.s->getCharges();
+    otherDesk.exec(QStringLiteral("DELETE FROM Charges WHERE ChargeID = ?"), {b});
+    QTest::qSleep(300);
+    QCOMPARE(amount(b), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestCharges)
