@@ -60,8 +60,6 @@ void CardVault::load(const QString &keyFile, bool mayCreate)
         m_problem = QStringLiteral("no card key file is set");
         return;
     }
-    // A key file whose making was cut short is of no use to anyone.
-    PrivateFile::sweepBeside(keyFile);
     if (!QFileInfo::exists(keyFile)) {
         if (!mayCreate) {
             m_problem = QStringLiteral("the card key file %1 is missing").arg(named);

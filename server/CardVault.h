@@ -18,6 +18,8 @@ class CardVault
 public:
     // Reads the key in `keyFile`. When there is no such file and
     // `mayCreate`, makes a new key there, owner-only from its creation.
+    // What a making cut short left beside it is the opener's to sweep
+    // (PrivateFile::sweepBeside) first.
     CardVault(const QString &keyFile, bool mayCreate);
     ~CardVault();
 

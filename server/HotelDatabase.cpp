@@ -5,7 +5,11 @@
 #include "Dialect.h"
 #include "Schema.h"
 
+#include "PrivateFile.h"
+
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -30,6 +34,38 @@ void create(const Dialect &dialect, const QString &location)
     }
 }
 
+// What a creation or restore cut short left beside the hotel and its card
+// key, swept by the first opener of this process. While the hotel stays
+// open here, none can have been cut short since: a restore waits for every
+// desk to let go, and a creation begins only where there is no file yet.
+// Held by each HotelDatabase of the location; the next open once all have
+// gone sweeps again.
+struct Swept
+{
+};
+
+std::shared_ptr<Swept> sweptWhileOpen(const QString &location, const QString &cardKeyFile)
+{
+    static QMutex lock;
+    static QHash<QString, std::weak_ptr<Swept>> swept;
+    const QString key = location + QChar(0) + cardKeyFile;
+    {
+        const QMutexLocker locked(&lock);
+        if (std::shared_ptr<Swept> held = swept.value(key).lock())
+            return held;
+    }
+    bool clean = Dialect::forLocation(location)->sweepLeftovers(location);
+    // A key file whose making was cut short is of no use to anyone.
+    if (!cardKeyFile.isEmpty())
+        clean = PrivateFile::sweepBeside(cardKeyFile) && clean;
+    if (!clean)
+        return nullptr;
+    auto held = std::make_shared<Swept>();
+    const QMutexLocker locked(&lock);
+    swept.insert(key, held);
+    return held;
+}
+
 } // namespace
 
 void HotelDatabase::opening(const QString &location, const std::function<void()> &step)
@@ -51,19 +87,19 @@ void HotelDatabase::opening(const QString &location, const std::function<void()>
 
 std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode)
 {
+    Dialect::forLocation(location)->sweepLeftovers(location);
     int version = 0;
-    return connect(location, mode, version);
+    return attach(location, mode, version);
 }
 
-std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Connection::Mode mode, int &version)
+std::unique_ptr<Connection> HotelDatabase::attach(const QString &location, Connection::Mode mode, int &version)
 {
     const std::unique_ptr<Dialect> dialect = Dialect::forLocation(location);
-    dialect->sweepLeftovers(location);
     if (dialect->needsCreating(location))
         create(*dialect, location);
     std::unique_ptr<Connection> db;
     bool nothingYet = false;
-    const auto attach = [&] {
+    const auto reach = [&] {
         opening(location, [&] {
             db = std::make_unique<Connection>(location, mode);
             try {
@@ -78,19 +114,20 @@ std::unique_ptr<Connection> HotelDatabase::connect(const QString &location, Conn
             db->settle();
         });
     };
-    attach();
+    reach();
     if (nothingYet) {
         db.reset();
         create(*dialect, location);
-        attach();
+        reach();
     }
     return db;
 }
 
 HotelDatabase::HotelDatabase(const QString &location, const QString &cardKeyFile)
 {
+    m_swept = sweptWhileOpen(location, cardKeyFile);
     int version = 0;
-    m_db = connect(location, Connection::Mode::Desk, version);
+    m_db = attach(location, Connection::Mode::Desk, version);
     const bool current = version == Schema::Version;
     const QString recorded = current ? Schema::cardKey(*m_db) : QString();
     // A new key is made only for a hotel that has none yet; otherwise it

@@ -38,14 +38,16 @@ public:
     // (an older one stays as it is); the connection is then settled.
     static std::unique_ptr<Connection> connect(const QString &location,
                                                Connection::Mode mode = Connection::Mode::Desk);
-    // connect(), giving the schema version found in `version`.
-    static std::unique_ptr<Connection> connect(const QString &location, Connection::Mode mode, int &version);
 
     // Runs `step` of opening the hotel at `location`; a DbError it throws
     // comes out naming the location, and stays busy when it was.
     static void opening(const QString &location, const std::function<void()> &step);
 
 private:
+    // connect() but for the sweep, giving the schema version found.
+    static std::unique_ptr<Connection> attach(const QString &location, Connection::Mode mode, int &version);
+
+    std::shared_ptr<void> m_swept;
     std::unique_ptr<Connection> m_db;
     std::unique_ptr<CardVault> m_cards;
 };

@@ -63,8 +63,9 @@ public:
     // whose own words name another cause; empty when none is found.
     virtual QString writeProblem(const QString &location) const { Q_UNUSED(location); return {}; }
     // Removes what a creation or a restore of `location` that was cut short
-    // left beside it, and nothing that one at work still writes.
-    virtual void sweepLeftovers(const QString &location) const { Q_UNUSED(location); }
+    // left beside it, and nothing that one at work still writes. True when
+    // nothing of the kind is left there.
+    virtual bool sweepLeftovers(const QString &location) const { Q_UNUSED(location); return true; }
 
     // True when the engine refused because another connection holds a lock
     // (after waiting for it as long as the connection is set to).

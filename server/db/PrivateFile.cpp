@@ -141,7 +141,7 @@ void discard(const QString &temporary)
     release(temporary);
 }
 
-void sweep(const QString &folder, const QRegularExpression &pattern, const QString &prefix)
+bool sweep(const QString &folder, const QRegularExpression &pattern, const QString &prefix)
 {
     // The names alone, as the system lists them: a shared folder such as
     // /tmp holds hundreds of files, and this runs at every open.
@@ -155,6 +155,7 @@ void sweep(const QString &folder, const QRegularExpression &pattern, const QStri
         ::closedir(listing);
     }
     const QDir dir(folder);
+    bool clean = true;
     for (const QString &name : std::as_const(names)) {
         const QString path = dir.filePath(name);
         if (!pattern.match(name).hasMatch()) {
@@ -168,21 +169,25 @@ void sweep(const QString &folder, const QRegularExpression &pattern, const QStri
             continue;
         }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
+        if (fd < 0) {
+            clean = false;
             continue;
+        }
         // Still claimed: its writer is at work.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             for (const char *tail : EngineTails)
                 QFile::remove(path + QLatin1String(tail));
         }
         ::close(fd);
+        clean = clean && !QFileInfo::exists(path);
     }
+    return clean;
 }
 
-void sweepBeside(const QString &path)
+bool sweepBeside(const QString &path)
 {
     const QFileInfo info(path);
-    sweep(info.absolutePath(),
+    return sweep(info.absolutePath(),
           QRegularExpression(QStringLiteral("^%1\\.new-[0-9a-z]+$").arg(QRegularExpression::escape(info.fileName()))),
           info.fileName() + QStringLiteral(".new-"));
 }

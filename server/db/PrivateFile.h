@@ -45,9 +45,10 @@ void discard(const QString &temporary);
 // Removes the files in `folder` whose names match `pattern` and that no
 // running program claims, each with the engine's journals beside it.
 // What cannot be removed stays for a later sweep. Only names that begin with
-// `prefix` are looked at.
-void sweep(const QString &folder, const QRegularExpression &pattern, const QString &prefix = {});
+// `prefix` are looked at. True when no such file is left there, none being
+// written either.
+bool sweep(const QString &folder, const QRegularExpression &pattern, const QString &prefix = {});
 // sweep() of what createBeside() left beside `path`.
-void sweepBeside(const QString &path);
+bool sweepBeside(const QString &path);
 
 } // namespace PrivateFile

@@ -99,11 +99,11 @@ public:
         return FileProblem::writing(location, QStringLiteral("the hotel's log files must go beside it"));
     }
 
-    void sweepLeftovers(const QString &location) const override
+    bool sweepLeftovers(const QString &location) const override
     {
         // A restore stages its copy as ".restoring" (see Backups).
         const QFileInfo info(location);
-        PrivateFile::sweep(info.absolutePath(),
+        return PrivateFile::sweep(info.absolutePath(),
                            QRegularExpression(QStringLiteral("^%1\\.(new-[0-9a-z]+|restoring)$")
                                                   .arg(QRegularExpression::escape(info.fileName()))),
                            info.fileName() + QLatin1Char('.'));
