@@ -4,8 +4,6 @@
 #include "Dialect.h"
 #include "Values.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -66,55 +64,135 @@ QString likePattern(const QString &text)
     return pattern;
 }
 
+// The text with a stand-in for each lone surrogate, so that a refusal
+// that shows it shows well-formed text; the value itself is judged apart.
+QString readable(const QString &text)
+{
+    QString shown = text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i].isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
+            ++i;
+        else if (shown[i].isSurrogate())
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+bool isSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+bool isNameStart(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+           || c == QLatin1Char('_');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A criterion's three parts: the column, "=" or "like" (a word of its own),
+// and the value, each with the blanks around it left out.
+struct Form
+{
+    QStringView column;
+    bool like = false;
+    QStringView value;
+};
+
+std::optional<Form> readForm(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipSpace = [&] {
+        const qsizetype from = i;
+        while (i < n && isSpace(text[i]))
+            ++i;
+        return i > from;
+    };
+    skipSpace();
+    if (i >= n || !isNameStart(text[i]))
+        return std::nullopt;
+    Form form;
+    const qsizetype nameAt = i;
+    while (i < n && (isNameStart(text[i]) || isDigit(text[i])))
+        ++i;
+    form.column = text.mid(nameAt, i - nameAt);
+    const bool spaced = skipSpace();
+    if (i < n && text[i] == QLatin1Char('=')) {
+        ++i;
+    } else if (spaced && text.mid(i, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 && i + 4 < n
+               && isSpace(text[i + 4])) {
+        form.like = true;
+        i += 4;
+    } else {
+        return std::nullopt;
+    }
+    skipSpace();
+    qsizetype end = n;
+    while (end > i && isSpace(text[end - 1]))
+        --end;
+    form.value = text.mid(i, end - i);
+    return form;
+}
+
+// Where the fraction of a number ("-12", "+3.50") begins (its length when
+// it has none); nullopt for anything else.
+std::optional<qsizetype> numberForm(QStringView literal)
+{
+    qsizetype i = !literal.isEmpty() && (literal[0] == QLatin1Char('-') || literal[0] == QLatin1Char('+')) ? 1 : 0;
+    const qsizetype digitsAt = i;
+    while (i < literal.size() && isDigit(literal[i]))
+        ++i;
+    if (i == digitsAt)
+        return std::nullopt;
+    if (i == literal.size())
+        return i;
+    const qsizetype point = i;
+    if (literal[i++] != QLatin1Char('.') || i == literal.size())
+        return std::nullopt;
+    while (i < literal.size() && isDigit(literal[i]))
+        ++i;
+    return i == literal.size() ? std::optional<qsizetype>(point) : std::nullopt;
+}
+
 } // namespace
 
 Criterion Criterion::parse(const QString &text, const TableDef &table)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^\s*([A-Za-z_]\w*)\s*(?:(=)|\s(like)\s)\s*(.*?)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression number(QStringLiteral(R"(^[-+]?\d+(\.\d+)?$)"));
-
-    // The pattern engine gives up on text that is not well-formed; a
-    // stand-in of the same length for each lone surrogate lets the form be
-    // read, and the value itself is then judged below.
-    QString readable = text;
-    for (qsizetype i = 0; i < readable.size(); ++i) {
-        if (readable[i].isHighSurrogate() && i + 1 < readable.size() && readable[i + 1].isLowSurrogate())
-            ++i;
-        else if (readable[i].isSurrogate())
-            readable[i] = QChar::ReplacementCharacter;
-    }
-    const auto m = form.match(readable);
-    if (!m.hasMatch())
-        refuse(readable, QStringLiteral("expected a column, = or like, and a value"));
+    const std::optional<Form> form = readForm(text);
+    if (!form)
+        refuse(readable(text), QStringLiteral("expected a column, = or like, and a value"));
 
     Criterion c;
-    c.m_column = table.indexOf(m.captured(1));
+    c.m_column = table.indexOf(form->column.toString());
     if (c.m_column < 0)
-        refuse(text, QStringLiteral("%1 has no column %2").arg(table.name, m.captured(1)));
+        refuse(text, QStringLiteral("%1 has no column %2").arg(table.name, form->column.toString()));
     const ColumnDef &column = table.columns[c.m_column];
     c.m_columnName = column.name;
     c.m_text = column.type == ColType::Text;
-    c.m_op = m.capturedLength(2) ? Op::Equal : Op::Like;
+    c.m_op = form->like ? Op::Like : Op::Equal;
 
-    const QString literal = text.mid(m.capturedStart(4), m.capturedLength(4));
-    const auto n = number.match(literal);
-    const std::optional<QString> unquoted = n.hasMatch() ? std::nullopt : unquote(literal);
-    if (!n.hasMatch() && !unquoted)
-        refuse(readable, QStringLiteral("the value must be a number or text in single quotes"));
+    const QString literal = form->value.toString();
+    const std::optional<qsizetype> fractionAt = numberForm(literal);
+    const std::optional<QString> unquoted = fractionAt ? std::nullopt : unquote(literal);
+    if (!fractionAt && !unquoted)
+        refuse(readable(text), QStringLiteral("the value must be a number or text in single quotes"));
 
     if (!c.m_text && c.m_op == Op::Equal) {
         // Compared as the number it is on every engine, or not at all: one
         // engine would round 1.5 and compare '2' as a number, another
         // neither.
         if (unquoted)
-            refuse(readable, QStringLiteral("%1 is a number; write it without quotes").arg(column.name));
-        const QString fraction = n.captured(1).mid(1);
+            refuse(readable(text), QStringLiteral("%1 is a number; write it without quotes").arg(column.name));
+        const QStringView fraction = QStringView(literal).mid(*fractionAt + 1);
         if (std::any_of(fraction.begin(), fraction.end(), [](QChar d) { return d != QLatin1Char('0'); }))
             refuse(text, QStringLiteral("%1 is a whole number, and %2 is not one").arg(column.name, literal));
         bool ok = false;
-        c.m_value = literal.left(literal.size() - n.capturedLength(1)).toLongLong(&ok);
+        c.m_value = QStringView(literal).left(*fractionAt).toLongLong(&ok);
         if (!ok)
             refuse(text, QStringLiteral("%1 is too large a number for %2").arg(literal, column.name));
         return c;
@@ -125,13 +203,13 @@ Criterion Criterion::parse(const QString &text, const TableDef &table)
     // No stored text holds these, and the engine would not compare them
     // as given.
     if (const auto bad = unstorableCharacter(value))
-        refuse(readable, QStringLiteral("the value holds %1").arg(*bad));
+        refuse(readable(text), QStringLiteral("the value holds %1").arg(*bad));
     // Nothing longer than the column holds can match, and an engine may
     // refuse so long a pattern in words of its own.
     const QString compared = c.m_op == Op::Like && value.endsWith(QLatin1Char('*')) ? value.chopped(1) : value;
     const int longest = c.m_text ? column.maxLength : 20; // digits and sign of any number
     if (longest > 0 && characters(compared) > longest)
-        refuse(readable, QStringLiteral("%1 holds at most %2 characters, and this text has %3")
+        refuse(readable(text), QStringLiteral("%1 holds at most %2 characters, and this text has %3")
                              .arg(spoken(column)).arg(longest).arg(characters(compared)));
     c.m_value = c.m_op == Op::Like ? likePattern(value) : value;
     if (c.m_op == Op::Like) {
@@ -163,6 +241,11 @@ Criterion Criterion::equalNumber(const TableDef &table, int column, qint64 numbe
     c.m_columnName = table.columns.at(size_t(column)).name;
     c.m_value = number;
     return c;
+}
+
+quint32 Criterion::shape() const
+{
+    return quint32(m_column) << 3 | quint32(isEmptyText()) << 2 | quint32(m_op == Op::Like) << 1 | quint32(m_text);
 }
 
 QString Criterion::sql(const Dialect &dialect) const

@@ -40,6 +40,9 @@ public:
     // A "like" whose text ended in "*": every text beginning with
     // likePrefix() matches.
     bool isPrefixMatch() const { return m_prefixMatch; }
+    // Criteria of one shape write the same sql(), whatever their values, so
+    // that a statement built for one serves them all.
+    quint32 shape() const;
 
 private:
     enum class Op { Equal, Like };

@@ -18,7 +18,8 @@ constexpr qint64 ReadAheadMs = 250;
 
 } // namespace
 
-TableCursor::TableCursor(Connection &db, const TableDef &table) : m_db(db), m_table(table)
+TableCursor::TableCursor(Connection &db, const TableDef &table)
+    : m_db(db), m_table(table), m_selectList(makeSelectList())
 {
     moveFirst();
 }
@@ -33,7 +34,7 @@ bool TableCursor::isEmpty()
     return m_db.select(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table.name)).isEmpty();
 }
 
-QString TableCursor::selectList() const
+QString TableCursor::makeSelectList() const
 {
     QStringList names;
     for (const ColumnDef &c : m_table.columns)
@@ -44,22 +45,37 @@ QString TableCursor::selectList() const
 void TableCursor::seek(const QString &where, const QVariantList &binds, bool descending)
 {
     seekRow(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5 LIMIT 1")
-                .arg(selectList(), m_table.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                .arg(m_selectList, m_table.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
                      m_table.key().name, descending ? QStringLiteral(" DESC") : QString()),
             binds);
 }
 
 void TableCursor::seekRow(const QString &sql, const QVariantList &binds)
 {
-    const QueryResult r = m_db.select(sql, binds);
-    if (!r.isEmpty()) {
-        load(r.rows.front());
+    // Read straight off the query: a find is mostly this one row.
+    bool found = false;
+    m_db.forEach(sql, binds, [this, &found](const QSqlQuery &q) {
+        if (found)
+            return;
+        found = true;
+        load(rowOf(q));
+    });
+    if (found)
         return;
-    }
     m_state = isEmpty() ? State::Empty : State::PastLast;
     m_key = QVariant();
     m_stored.clear();
     m_values.clear();
+}
+
+QVariantList TableCursor::rowOf(const QSqlQuery &q) const
+{
+    const int n = int(m_table.columns.size());
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values << q.value(i);
+    return values;
 }
 
 void TableCursor::load(const QVariantList &stored)
@@ -129,9 +145,9 @@ bool TableCursor::findNext(const Criterion &criterion, bool keepPlaceWhenEmpty)
 
 bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpty)
 {
-    const QString &key = m_table.key().name;
-    QString after; // the key test for where the find starts
-    QVariantList afterBinds;
+    // Where the find starts: from the first row, or after (or at) a key.
+    enum After : quint32 { None, Beyond, AtOrBeyond };
+    After after = None;
     if (from != From::First) {
         switch (m_state) {
         case State::PastLast:
@@ -139,12 +155,10 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
                 throw DbError(QStringLiteral("Cannot move past the last row of %1").arg(m_table.name));
             return false; // a find from past the last row stays there
         case State::OnRow:
-            after = QStringLiteral("%1 %2 ?").arg(key, from == From::Next ? u">" : u">=");
-            afterBinds << m_key;
+            after = from == From::Next ? Beyond : AtOrBeyond;
             break;
         case State::Deleted:
-            after = QStringLiteral("%1 > ?").arg(key);
-            afterBinds << m_key;
+            after = Beyond;
             break;
         case State::Empty:
         case State::BeforeFirst:
@@ -153,42 +167,62 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
         }
     }
 
-    const QString match = c.sql(m_db.dialect());
-    const QString column = m_table.columns.at(size_t(c.column())).name;
-    const QString also = after.isEmpty() ? QString() : QStringLiteral(" AND ") + after;
-    QString sql;
+    const Dialect &d = m_db.dialect();
+    const bool pattern = c.column() != m_table.keyColumn && c.isPatternMatch();
+    const QString end = pattern && c.isPrefixMatch() ? d.prefixEnd(c.likePrefix()) : QString();
     QVariantList binds;
-    if (c.column() == m_table.keyColumn) {
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
-                  .arg(selectList(), m_table.name, match, also, key);
-        binds << c.bindValue(m_db.dialect()) << afterBinds;
-    } else if (!c.isPatternMatch()) {
+    if (!pattern) {
+        binds << c.bindValue(d);
+    } else {
+        const QVariant like = c.bindValue(d);
+        binds << d.encodeText(c.likePrefix());
+        if (end.isNull())
+            binds << like;
+        else
+            binds << d.encodeText(end) << d.encodeText(end);
+    }
+    if (after != None)
+        binds << m_key;
+    if (pattern && end.isNull())
+        binds << c.bindValue(d);
+
+    // The desk finds with a handful of criteria all day: each shape's
+    // statement is written once.
+    const quint32 shape = c.shape() << 3 | quint32(!end.isNull()) << 2 | after;
+    auto known = m_finds.constFind(shape);
+    if (known == m_finds.cend())
+        known = m_finds.insert(shape, findStatement(c, after == None ? QString()
+                                                                     : after == Beyond ? QStringLiteral(" > ?")
+                                                                                       : QStringLiteral(" >= ?"),
+                                                    !end.isNull()));
+    return seekKeeping(*known, binds, keepPlaceWhenEmpty);
+}
+
+QString TableCursor::findStatement(const Criterion &c, const QString &keyTest, bool bounded) const
+{
+    const Dialect &d = m_db.dialect();
+    const QString &key = m_table.key().name;
+    const QString match = c.sql(d);
+    const QString also = keyTest.isEmpty() ? QString() : QStringLiteral(" AND ") + key + keyTest;
+    if (c.column() == m_table.keyColumn)
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
+            .arg(m_selectList, m_table.name, match, also, key);
+    if (!c.isPatternMatch()) {
         // The lowest key among the matches comes from the column's index
         // alone, then that one row is read; asked for in key order, the
         // engine would fetch and sort every matching row instead.
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
-                  .arg(selectList(), m_table.name, key, match, also);
-        binds << c.bindValue(m_db.dialect()) << afterBinds;
-    } else {
-        const Dialect &d = m_db.dialect();
-        const QString end = c.isPrefixMatch() ? d.prefixEnd(c.likePrefix()) : QString();
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
-                  .arg(selectList(), m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, !end.isNull()));
-        const QVariant pattern = c.bindValue(d);
-        binds << d.encodeText(c.likePrefix());
-        if (end.isNull())
-            binds << pattern << afterBinds << pattern;
-        else
-            binds << d.encodeText(end) << d.encodeText(end) << afterBinds;
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
+            .arg(m_selectList, m_table.name, key, match, also);
     }
-
-    return seekKeeping(sql, binds, keepPlaceWhenEmpty);
+    const QString column = m_table.columns.at(size_t(c.column())).name;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
+        .arg(m_selectList, m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, bounded));
 }
 
 std::vector<qint64> TableCursor::readAhead(const QString &where, const QVariantList &binds)
 {
     QueryResult r = m_db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                    .arg(selectList(), m_table.name, where, m_table.key().name),
+                                    .arg(m_selectList, m_table.name, where, m_table.key().name),
                                 binds);
     std::vector<qint64> keys;
     keys.reserve(r.rows.size());
@@ -217,7 +251,7 @@ bool TableCursor::findKey(qint64 key, bool keepPlaceWhenEmpty)
         }
     }
     if (m_byKey.isEmpty())
-        m_byKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), m_table.name, m_table.key().name);
+        m_byKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m_selectList, m_table.name, m_table.key().name);
     return seekKeeping(m_byKey, {key}, keepPlaceWhenEmpty);
 }
 
@@ -253,14 +287,9 @@ std::vector<qint64> TableCursor::allKeys()
 void TableCursor::walkAll(const std::function<void(const TableCursor &)> &row)
 {
     bool any = false;
-    const qsizetype n = qsizetype(m_table.columns.size());
-    m_db.forEach(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(selectList(), m_table.name, m_table.key().name), {},
+    m_db.forEach(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(m_selectList, m_table.name, m_table.key().name), {},
                  [&](const QSqlQuery &q) {
-                     QVariantList values;
-                     values.reserve(n);
-                     for (int i = 0; i < n; ++i)
-                         values << q.value(i);
-                     load(values);
+                     load(rowOf(q));
                      any = true;
                      row(*this);
                  });
@@ -507,7 +536,7 @@ void TableCursor::update()
         sql = QStringLiteral("UPDATE %1 SET %2").arg(m_table.name, sets.join(QStringLiteral(", ")));
         sql += QStringLiteral(" WHERE ") + whereUnchanged(binds);
     }
-    sql += QStringLiteral(" RETURNING ") + selectList();
+    sql += QStringLiteral(" RETURNING ") + m_selectList;
 
     QueryResult r;
     try {

@@ -4,12 +4,14 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
 
 class Connection;
 class Criterion;
+class QSqlQuery;
 class QString;
 
 // An updatable cursor over a whole table in key order, with optimistic
@@ -131,6 +133,8 @@ private:
     // when `keepPlaceWhenEmpty`; true when it stands on a row.
     bool seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty);
     void load(const QVariantList &stored);
+    // The current row of a query of selectList's columns.
+    QVariantList rowOf(const QSqlQuery &q) const;
     QVariant encode(int pos, const QVariant &value) const;
     // A value of column `pos` as the engine takes it bound.
     QVariant bindable(int pos, const QVariant &value) const;
@@ -138,7 +142,11 @@ private:
     [[noreturn]] void conflict() const;
     // Throws, in plain words, for a changed text longer than its column takes.
     void refuseTooLong() const;
-    QString selectList() const;
+    // Every column, texts as read back exactly.
+    QString makeSelectList() const;
+    // The query of a find by `c` from where `keyTest` (" > ?", " >= ?" or
+    // empty) puts it, `bounded` as Dialect::lowestKeyLike() takes it.
+    QString findStatement(const Criterion &c, const QString &keyTest, bool bounded) const;
 
     Connection &m_db;
     const TableDef &m_table;
@@ -147,9 +155,11 @@ private:
     QVariantList m_stored;       // the row as read, as the engine holds it
     QVariantList m_values;       // with pending changes
     std::vector<bool> m_changed;
+    const QString m_selectList;
     QString m_byKey; // findKey()'s statement, once written
     // readAhead()'s rows, while the connection's generation is m_aheadAt.
     std::vector<QVariantList> m_ahead;
     quint64 m_aheadAt = 0;
     QElapsedTimer m_aheadClock;
+    QHash<quint32, QString> m_finds; // find statements by their shape
 };

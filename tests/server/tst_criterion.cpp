@@ -113,6 +113,8 @@ private Q_SLOTS:
         QTest::newRow("credit card") << "CreditCard = '5500'" << 1;
         QTest::newRow("column in other case") << "creditCard = '4111 1111'" << 0;
         QTest::newRow("no spaces around =") << "LastName='Smyth'" << 2;
+        QTest::newRow("tabs and blanks around like") << "\t LastName\tLIKE  'smy*' \n" << 2;
+        QTest::newRow("number with a sign") << QStringLiteral("CustNum = +%1").arg(m_ids[2]) << 2;
         QTest::newRow("hostile text, quoted as sent") << "LastName = 'x'' or ''1''=''1'" << 4;
         QTest::newRow("hostile text, only a value") << "FirstName = 'x'' or ''1''=''1'" << -1;
         QTest::newRow("text that is a number") << "LastName = '1000'" << 5;
@@ -150,6 +152,10 @@ private Q_SLOTS:
         QTest::newRow("injected statement") << "LastName = 'x'; DELETE FROM Customers; --'";
         QTest::newRow("bare word") << "LastName = Smith";
         QTest::newRow("two conditions") << "CustNum = 1 and CustNum = 2";
+        QTest::newRow("like run into its value") << "LastName like'Sm*'";
+        QTest::newRow("like run into the column") << "LastNamelike 'Sm*'";
+        QTest::newRow("number ending in a point") << "CustNum = 5.";
+        QTest::newRow("number beginning with a point") << "CustNum = .5";
     }
 
     void refused()
