@@ -204,6 +204,9 @@ QString TableCursor::findStatement(const Criterion &c, const QString &keyTest, b
     const QString &key = m_table.key().name;
     const QString match = c.sql(d);
     const QString also = keyTest.isEmpty() ? QString() : QStringLiteral(" AND ") + key + keyTest;
+    // At most one row has the key asked for.
+    if (c.column() == m_table.keyColumn && !c.isLike())
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(m_selectList, m_table.name, match, also);
     if (c.column() == m_table.keyColumn)
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
             .arg(m_selectList, m_table.name, match, also, key);
