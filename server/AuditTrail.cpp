@@ -6,14 +6,12 @@
 #include "Dialect.h"
 #include "cServ.h"
 
-#include <QSqlDriver>
 #include <QSysInfo>
 #include <QSqlQuery>
 #include <QTimeZone>
 
 #include <unistd.h>
 #include <pwd.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -111,6 +109,31 @@ void setHead(Connection &db, qint64 seq, const QString &hash, const QString &sea
             {seq, d.encodeText(hash), d.encodeText(seal)});
 }
 
+// Adds row `r` after `end` and moves the head on to it, if the head still
+// names `end`; false, with nothing written, if it does not.
+bool insertAfter(Connection &db, const AuditRow &r, const QString &hash, const QString &seal, const AuditEnd &end)
+{
+    const Dialect &d = db.dialect();
+    const QString t = d.placeholder(ColType::Text);
+    const QVariantList head{r.seq, d.encodeText(hash), d.encodeText(seal), end.seq, d.encodeText(end.hash)};
+    const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
+                           nullableNumber(r.reservation), nullableNumber(r.customer),
+                           d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash)};
+    const QString moveHead = QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = %1, Seal = %1 "
+                                            "WHERE id = 1 AND Seq = ? AND Hash = %1").arg(t);
+    if (onPostgres(db)) {
+        // One round trip: the row is added only if the head moved.
+        return db.exec(QStringLiteral("WITH moved AS (%1 RETURNING id) INSERT INTO AuditTrail (%2, Hash) "
+                                      "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                      "%3, %3, %3 FROM moved").arg(moveHead, Columns, t),
+                       head + row) == 1;
+    }
+    if (db.exec(moveHead, head) != 1)
+        return false;
+    insert(db, r, hash);
+    return true;
+}
+
 } // namespace
 
 QString AuditTrail::thisDesk()
@@ -157,24 +180,6 @@ QStringList AuditTrail::schema(Connection &db)
     return s;
 }
 
-qint64 AuditTrail::changeMark(Connection &db)
-{
-    // The engine's own count: every write is seen, whichever operation made
-    // it. The file engine's is read from its handle, as a statement would
-    // cost a desk action more than the rest of the trail.
-    if (!onPostgres(db)) {
-        const QVariant handle = db.database().driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
-                return sqlite3_total_changes64(h);
-    }
-    const QueryResult r = db.select(
-        onPostgres(db) ? QStringLiteral("SELECT COALESCE(SUM(n_tup_ins + n_tup_upd + n_tup_del), 0) "
-                                        "FROM pg_stat_xact_user_tables")
-                       : QStringLiteral("SELECT total_changes()"));
-    return r.at(0, 0).toLongLong();
-}
-
 std::pair<qint64, QString> AuditTrail::last(Connection &db)
 {
     const QueryResult head = db.select(QStringLiteral("SELECT Seq, Hash FROM AuditHead WHERE id = 1"));
@@ -183,18 +188,33 @@ std::pair<qint64, QString> AuditTrail::last(Connection &db)
     return {head.at(0, 0).toLongLong(), head.at(0, 1).toString()};
 }
 
-void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote &note)
+void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end)
 {
-    const auto [seq, previous] = last(db);
     AuditRow r;
     static_cast<AuditNote &>(r) = note;
-    r.seq = seq + 1;
     r.at = QDateTime::currentDateTimeUtc();
     r.desk = thisDesk();
     // Without the key the row is kept, unsealed, and verify() names it.
-    const QString hash = cards.hasKey() ? cards.tag(rowMessage(r, previous)) : QString();
+    const auto seal = [&](const QString &previous, QString &hash, QString &headSeal) {
+        r.seq = end.seq + 1;
+        hash = cards.hasKey() ? cards.tag(rowMessage(r, previous)) : QString();
+        headSeal = cards.hasKey() ? cards.tag(headMessage(r.seq, hash)) : QString();
+    };
+    QString hash, headSeal;
+    if (end.known && end.seq > 0) {
+        seal(end.hash, hash, headSeal);
+        if (insertAfter(db, r, hash, headSeal, end)) {
+            end = {r.seq, hash, true};
+            return;
+        }
+    }
+    // The lock is this transaction's, so the head read now stays the last.
+    const auto [seq, previous] = last(db);
+    end = {seq, previous, true};
+    seal(previous, hash, headSeal);
     insert(db, r, hash);
-    setHead(db, r.seq, hash, cards.hasKey() ? cards.tag(headMessage(r.seq, hash)) : QString());
+    setHead(db, r.seq, hash, headSeal);
+    end = {r.seq, hash, true};
 }
 
 std::vector<AuditRow> AuditTrail::rowsAfter(Connection &db, qint64 after, QStringList &hashes)

@@ -43,6 +43,15 @@ struct QUILLON_EXPORT AuditFilter
     QDate from, to;         // local days, both included; null: open
 };
 
+// The trail's last row as this desk last wrote or read it: the next row's
+// starting point, taken on trust only where the database confirms it.
+struct QUILLON_EXPORT AuditEnd
+{
+    qint64 seq = 0;
+    QString hash;
+    bool known = false;
+};
+
 struct QUILLON_EXPORT AuditVerdict
 {
     qint64 rows = 0;
@@ -86,11 +95,12 @@ public:
     // The tables, indexes and guards of the trail, for a new or upgraded
     // hotel database.
     static QStringList schema(Connection &db);
-    // A count that grows with every row this connection's transaction has
-    // changed; read at a desk action's start and before its commit.
-    static qint64 changeMark(Connection &db);
-    // Adds `note` as the next row, inside the open transaction.
-    static void append(Connection &db, const CardVault &cards, const AuditNote &note);
+    // Adds `note` as the next row, inside the open transaction, which holds
+    // the write lock. It follows on from `end` when the head still names
+    // that row (one statement on the server engine, two on the file), else
+    // from the head read afresh, another desk having written meanwhile;
+    // `end` then names the new row.
+    static void append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end);
     // Adds rows exactly as they were, seals included: the trail of a
     // replaced database carried into its successor. Throws unless they
     // follow on from the last row `db` holds.

@@ -16,12 +16,7 @@ DeskAction::DeskAction(cServ &server) : m_server(server)
     const bool outermost = !m_server.m_db->inTransaction();
     m_server.m_db->begin();
     if (m_server.m_auditing) {
-        try {
-            m_mark = AuditTrail::changeMark(*m_server.m_db);
-        } catch (...) {
-            m_server.m_db->rollback();
-            throw;
-        }
+        m_mark = m_server.m_db->changes();
         if (outermost)
             m_server.m_auditedTo = m_mark;
     }
@@ -53,15 +48,16 @@ void DeskAction::commit()
 {
     if (m_server.m_auditing) {
         Connection &db = *m_server.m_db;
-        const qint64 now = AuditTrail::changeMark(db);
+        const qint64 now = db.changes();
         // Changes an inner action has written its row for need no other.
         if ((m_note && m_written == Always) || (now > m_mark && (m_note || now > m_server.m_auditedTo))) {
             AuditTrail::append(db, *m_server.m_cards,
                                m_note ? *m_note
                                       : AuditNote{QStringLiteral("Unnamed change"), 0, 0, {},
                                                   QStringLiteral("%1 rows changed by an action that "
-                                                                 "names none").arg(now - m_mark)});
-            m_server.m_auditedTo = AuditTrail::changeMark(db);
+                                                                 "names none").arg(now - m_mark)},
+                               m_server.m_auditEnd);
+            m_server.m_auditedTo = db.changes();
         }
     }
     m_server.m_db->commit();

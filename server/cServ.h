@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuditTrail.h"
 #include "Currency.h"
 #include "Cust.h"
 #include "Rack.h"
@@ -263,4 +264,5 @@ private:
     bool m_writeOk = false;
     bool m_auditing = true;
     qint64 m_auditedTo = 0; // the change count the trail has rows for
+    AuditEnd m_auditEnd;    // the trail's last row as this desk knows it
 };

@@ -234,6 +234,8 @@ int Connection::exec(const QString &sql, const QVariantList &binds)
     const auto q = run(sql, binds, Effect::Writes);
     const int affected = q->numRowsAffected();
     q->finish();
+    if (affected > 0)
+        m_changes += affected;
     return affected;
 }
 
@@ -267,6 +269,14 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
     }
     if (q->lastError().isValid())
         throw failure(q->lastError());
+    // A data change that returns its rows (... RETURNING) changed each.
+    for (const QChar c : sql) {
+        if (c.isSpace())
+            continue;
+        if (QStringLiteral("IUDiud").contains(c))
+            m_changes += result.count();
+        break;
+    }
     return result;
 }
 

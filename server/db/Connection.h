@@ -76,6 +76,11 @@ public:
     int exec(const QString &sql, const QVariantList &binds = {});
     // Runs a query with bound values and returns its rows.
     QueryResult select(const QString &sql, const QVariantList &binds = {});
+    // How many rows this connection's statements have inserted, changed or
+    // deleted since it opened, as the engine reported them (not counting
+    // what triggers did besides). Costs nothing to read: a desk action
+    // compares it at its start and end to know whether it changed the hotel.
+    qint64 changes() const { return m_changes; }
     // Runs a query and hands each row to `row` as it is read, without
     // copying the whole result first. `row` runs no statement of its own.
     void forEach(const QString &sql, const QVariantList &binds, const std::function<void(const QSqlQuery &)> &row);
@@ -142,6 +147,7 @@ private:
     QSet<QString> m_askedOnce; // run once, unprepared
     quint64 m_generation = 0;
     int m_depth = 0;
+    qint64 m_changes = 0;
     bool m_doomed = false;
     bool m_settled = false;
     bool m_lost = false;

@@ -123,6 +123,50 @@ private Q_SLOTS:
         QVERIFY(AuditTrail::verify(*s).ok());
     }
 
+    // Each desk carries on from the row it wrote last; one whose trail
+    // another desk moved on, or whose own row was rolled back with the
+    // action around it, still adds its row after the true last one.
+    void desksTakingTurnsKeepOneChain()
+    {
+        HotelFixture f;
+        auto a = f.open();
+        auto b = f.open();
+        const auto act = [](cServ &s, const QString &name) {
+            DeskAction action(s);
+            s.newGuest();
+            action.note({name, 0, 0, {}, {}});
+            action.commit();
+        };
+        act(*a, QStringLiteral("a1"));
+        act(*a, QStringLiteral("a2"));
+        act(*b, QStringLiteral("b1"));
+        act(*a, QStringLiteral("a3"));
+        try {
+            DeskAction outer(*a);
+            {
+                DeskAction inner(*a);
+                a->newGuest();
+                inner.note({QStringLiteral("undone"), 0, 0, {}, {}});
+                inner.commit();
+            }
+            a->newType(QString(500, u'x'), QString(), Currency()); // refused by the database
+            outer.commit();
+            QFAIL("the room type was taken");
+        } catch (const DbError &) {
+        }
+        act(*a, QStringLiteral("a4"));
+        act(*b, QStringLiteral("b2"));
+        act(*b, QStringLiteral("b3"));
+
+        QStringList order;
+        for (const AuditRow &r : AuditTrail::rows(*a, {}, 20))
+            order.prepend(r.action);
+        QCOMPARE(order.join(u' '), QStringLiteral("a1 a2 b1 a3 a4 b2 b3"));
+        const AuditVerdict v = AuditTrail::verify(*b);
+        QVERIFY2(v.ok(), qPrintable(v.problem));
+        QCOMPARE(v.rows, 7);
+    }
+
     void onlyAddedTo()
     {
         HotelFixture f;
