@@ -21,6 +21,12 @@ Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDat
         return result;
     }
     const qint16 was = server.resStatus();
+    // Paid at another desk since its bill was shown here: the day paid and
+    // the prices billed stay as the receipt has them.
+    if (was == 2) {
+        result.problem = u"Reservation %1 is already paid."_s.arg(reservation);
+        return result;
+    }
     const qint16 nights = qint16(std::clamp<qint64>(server.resDate().daysTo(departure), 1, 32767));
     server.resStatus(2);
     server.resSettle(paidOn, nights);

@@ -123,6 +123,17 @@ private Q_SLOTS:
         QCOMPARE(f->code(302), 1);
         QCOMPARE(Desk::pay(*f->server, other + 1, QDate::currentDate(), QDate::currentDate()).problem,
                  u"Reservation %1 no longer exists.\r\nPlease consult manager."_s.arg(other + 1));
+        // Paid again, as from a second desk that showed the same bill: refused,
+        // and the receipt keeps the first day paid and the nights billed then.
+        QDate paidOn;
+        qint16 nights = 0;
+        QVERIFY(f->server->findRes(res) && f->server->resSettled(paidOn, nights));
+        const qint16 billed = nights;
+        QCOMPARE(Desk::pay(*f->server, res, QDate::currentDate().addDays(3), QDate::currentDate().addDays(3)).problem,
+                 u"Reservation %1 is already paid."_s.arg(res));
+        QVERIFY(f->server->findRes(res) && f->server->resSettled(paidOn, nights));
+        QCOMPARE(paidOn, QDate::currentDate());
+        QCOMPARE(nights, billed);
     }
 };
 
