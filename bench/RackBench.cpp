@@ -69,7 +69,8 @@ void rackBench(cServ &server, const QDate &today, int runs, const QString &only,
         return stays(server.rackWindow(screenOf(rooms, size_t(i % 7) * ScreenRooms), from, from.addDays(ScreenDays)));
     });
     for (const auto &[which, name] : {std::pair{DayList::Arrivals, "arrivals"}, {DayList::Departures, "departures"},
-                                      {DayList::InHouse, "in house"}, {DayList::NoShows, "no-shows"}})
+                                      {DayList::InHouse, "in house"}, {DayList::NoShows, "no-shows"},
+                                      {DayList::Paid, "checked out"}})
         time(QStringLiteral("day's list: %1").arg(QLatin1String(name)),
              [&, which = which](int i) { return server.dayList(which, today.addDays(i % 3 - 1)).size(); });
 }

@@ -2,6 +2,7 @@
 
 #include "DeskReports.h"
 #include "Module1.h"
+#include "ReceiptPrompt.h"
 #include "ScreenDoors.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -23,7 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr DayList Lists[] = {DayList::Arrivals, DayList::Departures, DayList::InHouse, DayList::NoShows};
+constexpr DayList Lists[] = {DayList::Arrivals, DayList::Departures, DayList::InHouse, DayList::NoShows,
+                             DayList::Paid};
+constexpr int ListCount = int(std::size(Lists));
 
 // Check-in for those still to come, check-out for those in the house.
 bool opensCheckIn(DayList which)
@@ -49,7 +53,7 @@ frmDayLists::frmDayLists(QWidget *parent)
     tabLists = new QTabBar(this);
     tabLists->setObjectName(u"tabLists"_s);
     tabLists->setAccessibleName(u"List"_s);
-    for (const QString &t : {u"&Arrivals"_s, u"D&epartures"_s, u"In &house"_s, u"&No-shows"_s})
+    for (const QString &t : {u"&Arrivals"_s, u"D&epartures"_s, u"In &house"_s, u"&No-shows"_s, u"Checked ou&t"_s})
         tabLists->addTab(t);
     setKeyHint(tabLists, u"Left and Right, or Ctrl+Tab anywhere, choose the list."_s);
 
@@ -65,10 +69,15 @@ frmDayLists::frmDayLists(QWidget *parent)
     lstDay->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDay->setTabKeyNavigation(false);
     lstDay->installEventFilter(this);
+    lstDay->setContextMenuPolicy(Qt::CustomContextMenu);
+    setKeyHint(lstDay, u"Enter opens the row's check-in or check-out, or the receipt of a stay checked out; "
+                       u"the Menu key, the row's menu."_s);
 
     cmdOpen = makeButton(u"cmdOpen"_s, u"&Open check-out"_s);
     // Its caption names what it opens; it keeps one width for both.
     cmdOpen->setMinimumWidth(cmdOpen->sizeHint().width());
+    cmdReceipt = makeButton(u"cmdReceipt"_s, u"Rece&ipt..."_s);
+    cmdReceipt->setAccessibleDescription(u"Print again the receipt of the stay chosen in the list of those checked out"_s);
     cmdPrint = makeButton(u"cmdPrint"_s, u"&Print..."_s);
     cmdPrint->setAccessibleDescription(u"Preview this list to print it or save it as PDF or CSV (Ctrl+P)"_s);
     cmdRack = makeButton(u"cmdRack"_s, u"Room ra&ck"_s);
@@ -80,6 +89,7 @@ frmDayLists::frmDayLists(QWidget *parent)
     top->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdOpen);
+    buttons->addWidget(cmdReceipt);
     buttons->addWidget(cmdPrint);
     buttons->addStretch();
     buttons->addWidget(cmdRack);
@@ -95,7 +105,9 @@ frmDayLists::frmDayLists(QWidget *parent)
     connect(txtDay, &QLineEdit::returnPressed, this, &frmDayLists::txtDay_Return);
     connect(tabLists, &QTabBar::currentChanged, this, [this] { readList(); });
     connect(lstDay, &QTableWidget::cellActivated, this, [this] { cmdOpen_Click(); });
+    connect(lstDay, &QWidget::customContextMenuRequested, this, &frmDayLists::showRowMenu);
     connect(cmdOpen, &QPushButton::clicked, this, &frmDayLists::cmdOpen_Click);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmDayLists::cmdReceipt_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmDayLists::cmdPrint_Click);
     connect(cmdRack, &QPushButton::clicked, this, &frmDayLists::cmdRack_Click);
     connect(cmdReturn, &QPushButton::clicked, this, &frmDayLists::cmdReturn_Click);
@@ -119,14 +131,14 @@ void frmDayLists::setDay(const QDate &day)
 
 void frmDayLists::showList(DayList which)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ListCount; ++i)
         if (Lists[i] == which)
             tabLists->setCurrentIndex(i);
 }
 
 DayList frmDayLists::list() const
 {
-    return Lists[std::clamp(tabLists->currentIndex(), 0, 3)];
+    return Lists[std::clamp(tabLists->currentIndex(), 0, ListCount - 1)];
 }
 
 void frmDayLists::readList()
@@ -166,15 +178,29 @@ void frmDayLists::readList()
     if (!m_rows.empty())
         lstDay->setCurrentCell(0, 0);
     cmdOpen->setText(opensCheckIn(list()) ? u"&Open check-in"_s : u"&Open check-out"_s);
-    cmdOpen->setEnabled(!m_rows.empty());
+    // A stay checked out has no check-out left to open, only its receipt.
+    const bool paid = list() == DayList::Paid;
+    cmdOpen->setEnabled(!m_rows.empty() && !paid);
+    cmdReceipt->setEnabled(!m_rows.empty() && paid);
+}
+
+const DayListRow *frmDayLists::currentRow() const
+{
+    const int r = lstDay->currentRow();
+    return r < 0 || r >= int(m_rows.size()) ? nullptr : &m_rows[size_t(r)];
 }
 
 bool frmDayLists::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lstDay && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto mods = static_cast<QKeyEvent *>(event)->modifiers() & ~Qt::KeypadModifier;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cmdOpen_Click();
+            return true;
+        }
+        if ((key == Qt::Key_Menu && mods == Qt::NoModifier) || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            showRowMenu();
             return true;
         }
     }
@@ -186,7 +212,7 @@ void frmDayLists::keyPressEvent(QKeyEvent *event)
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
         const bool back = event->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
-        tabLists->setCurrentIndex((tabLists->currentIndex() + (back ? 3 : 1)) % 4);
+        tabLists->setCurrentIndex((tabLists->currentIndex() + (back ? ListCount - 1 : 1)) % ListCount);
         return;
     }
     if (event->key() == Qt::Key_P && mods == Qt::ControlModifier) {
@@ -210,15 +236,53 @@ void frmDayLists::txtDay_Return()
 
 void frmDayLists::cmdOpen_Click()
 {
-    const int r = lstDay->currentRow();
-    if (r < 0 || r >= int(m_rows.size()))
+    const DayListRow *row = currentRow();
+    if (!row)
         return;
-    const qint32 reservation = m_rows[size_t(r)].reservation;
+    if (list() == DayList::Paid) {
+        cmdReceipt_Click();
+        return;
+    }
+    const qint32 reservation = row->reservation;
     hide();
     if (opensCheckIn(list()))
         ScreenDoors::checkIn(reservation);
     else
         ScreenDoors::checkOut(reservation);
+}
+
+void frmDayLists::cmdReceipt_Click()
+{
+    const DayListRow *row = currentRow();
+    if (!row || list() != DayList::Paid)
+        return;
+    // The list stays as it is behind the question; a receipt changes nothing.
+    offerReceipt(row->reservation, windowTitle());
+    lstDay->setFocus();
+}
+
+void frmDayLists::showRowMenu()
+{
+    const DayListRow *row = currentRow();
+    if (!row)
+        return;
+    const bool paid = list() == DayList::Paid;
+    QMenu menu(this);
+    menu.setObjectName(u"mnuRow"_s);
+    menu.setAccessibleName(u"Reservation %1"_s.arg(row->reservation));
+    QAction *open = menu.addAction(opensCheckIn(list()) ? u"Open check-&in"_s : u"Open check-&out"_s);
+    open->setObjectName(u"actOpen"_s);
+    open->setEnabled(!paid);
+    QAction *receipt = menu.addAction(u"Rece&ipt..."_s);
+    receipt->setObjectName(u"actReceipt"_s);
+    receipt->setEnabled(paid);
+    menu.setActiveAction(paid ? receipt : open);
+    const QRect cell = lstDay->visualRect(lstDay->currentIndex());
+    QAction *chosen = menu.exec(lstDay->viewport()->mapToGlobal(cell.bottomLeft()));
+    if (chosen == open)
+        cmdOpen_Click();
+    else if (chosen == receipt)
+        cmdReceipt_Click();
 }
 
 void frmDayLists::cmdPrint_Click()

@@ -11,9 +11,10 @@ class QPushButton;
 class QTabBar;
 class QTableWidget;
 
-// The lists of a day: arrivals, departures, the guests in house and the
-// no-shows, each with guest, rooms, nights and status. Enter on a row opens
-// its check-in or its check-out.
+// The lists of a day: arrivals, departures, the guests in house, the
+// no-shows and the stays checked out, each with guest, rooms, nights and
+// status. Enter on a row opens its check-in or its check-out, or, for a stay
+// checked out, offers its receipt again; so does the row's menu.
 class frmDayLists : public ScreenBase
 {
     Q_OBJECT
@@ -38,6 +39,11 @@ private:
     void readList();
     void txtDay_Return();
     void cmdOpen_Click();
+    void cmdReceipt_Click();
+    // The row's menu, under its row: open it, or its receipt.
+    void showRowMenu();
+    // The row acted on: the current one, if any.
+    const DayListRow *currentRow() const;
     void cmdPrint_Click();
     void cmdRack_Click();
     void cmdReturn_Click();
@@ -46,6 +52,7 @@ private:
     QTabBar *tabLists;
     QTableWidget *lstDay;
     QPushButton *cmdOpen;
+    QPushButton *cmdReceipt;
     QPushButton *cmdPrint;
     QPushButton *cmdRack;
     QPushButton *cmdReturn;

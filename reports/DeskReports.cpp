@@ -238,6 +238,7 @@ QString dayListTitle(DayList which)
     case DayList::Departures: return QStringLiteral("Departures");
     case DayList::InHouse: return QStringLiteral("In house");
     case DayList::NoShows: return QStringLiteral("No-shows");
+    case DayList::Paid: return QStringLiteral("Checked out");
     }
     return {};
 }

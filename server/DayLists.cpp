@@ -15,13 +15,15 @@ namespace {
 // The reservations whose rentals meet `test`, walked room by room through
 // the stay indexes (Rooms first, so that each room's few rentals near the day
 // are read, never the whole history), each with every one of its rooms that
-// meets it.
+// meets it; with its payment, if any, as p.
 QString listQuery(const Dialect &d, const QString &test)
 {
-    return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2 "
+    return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2, "
+                          "p.PaidOn, p.PaidNights "
                           "FROM Rooms m CROSS JOIN Rentals n "
                           "JOIN Reservations r ON r.ResNumber = n.resNumber "
                           "LEFT JOIN Customers c ON c.CustNum = r.custID "
+                          "LEFT JOIN Payments p ON p.ResNumber = n.resNumber "
                           "WHERE n.roomNumber = m.RoomNumber AND %3")
         .arg(d.readText(QStringLiteral("c.LastName")), d.readText(QStringLiteral("c.FirstName")), test);
 }
@@ -62,6 +64,18 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         // history instead, so those arriving after the day are left below.
         queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 1")), {}});
         break;
+    case DayList::Paid: {
+        // The day paid has no index of its own: the paid stays near the day
+        // are read through the stay indexes, and those paid on it kept.
+        const QDate from = day.addDays(-PaidLateDays), to = day.addDays(PaidEarlyDays + 1);
+        const QString paid =
+            QStringLiteral("n.stayStatus = 2 AND (p.PaidOn = ? OR (p.PaidOn IS NULL AND n.stayEnd = ?)) AND ");
+        for (const auto &[test, binds] :
+             {std::pair{StayOverlap::shortStays(QStringLiteral("n.")), StayOverlap::shortStayBinds(dialect, from, to)},
+              std::pair{StayOverlap::longStays(QStringLiteral("n.")), StayOverlap::longStayBinds(dialect, from, to)}})
+            queries.push_back({listQuery(dialect, paid + test), QVariantList{d, d} + binds});
+        break;
+    }
     }
 
     std::map<qint32, DayListRow> found;
@@ -78,6 +92,11 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
                 row.status = checkedInteger<qint16>(q.value(5), QStringLiteral("Reservations.Status"));
                 row.lastName = q.value(6).toString();
                 row.firstName = q.value(7).toString();
+                if (which == DayList::Paid && !q.value(8).isNull()) {
+                    row.paidOn = dialect.decodeDate(q.value(8));
+                    row.nights = checkedInteger<qint16>(q.value(9), QStringLiteral("Payments.PaidNights"));
+                    row.departure = row.arrival.addDays(row.nights);
+                }
             }
             row.rooms.push_back(checkedInteger<qint16>(q.value(1), QStringLiteral("Rentals.roomNumber")));
         });
@@ -87,12 +106,12 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
     for (auto &[res, row] : found) {
         if (which == DayList::InHouse && row.arrival > day)
             continue;
-        // A long stay that arrived lately is met by both no-show parts.
+        // A long stay that arrived lately is met by both parts of a list.
         std::sort(row.rooms.begin(), row.rooms.end());
         row.rooms.erase(std::unique(row.rooms.begin(), row.rooms.end()), row.rooms.end());
         rows.push_back(std::move(row));
     }
-    const bool byRoom = which == DayList::Departures || which == DayList::InHouse;
+    const bool byRoom = which == DayList::Departures || which == DayList::InHouse || which == DayList::Paid;
     std::stable_sort(rows.begin(), rows.end(), [byRoom](const DayListRow &a, const DayListRow &b) {
         if (byRoom && a.rooms.front() != b.rooms.front())
             return a.rooms.front() < b.rooms.front();

@@ -43,7 +43,15 @@ enum class DayList {
     Departures, // checked in, leaving on the day or overdue by then
     InHouse,    // checked in, arrived on or before the day
     NoShows,    // booked, arrival before the day, stay not over before it
+    // Paid on the day, each with the nights billed; a stay paid before the
+    // day paid was recorded shows on its day of departure. Found among the
+    // stays near the day: one paid PaidLateDays or more after its booked
+    // departure, or more than PaidEarlyDays before its arrival, is not
+    // listed (its receipt is still had by its number at check-out).
+    Paid,
 };
+constexpr int PaidLateDays = 31;
+constexpr int PaidEarlyDays = 7;
 
 struct DayListRow
 {
@@ -56,6 +64,7 @@ struct DayListRow
     QDate departure;
     qint16 nights = 0;
     qint16 status = 0;
+    QDate paidOn; // Paid only: the day paid; null when not recorded
 };
 
 // How the rack and the lists name what they show.

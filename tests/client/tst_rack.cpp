@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "Payment.h"
 #include "Preview.h"
 #include "RackModel.h"
 #include "frmAudit.h"
@@ -387,6 +388,56 @@ private Q_SLOTS:
         QVERIFY(ctl<QPushButton>(out, "cmdPaid")->isEnabled());
     }
 
+    // A stay paid on a day is listed as checked out that day; Enter on it,
+    // or its menu, offers its receipt again, and the list stays.
+    void checkedOutListOffersTheReceiptAgain()
+    {
+        const QDate yesterday = today.addDays(-1);
+        QVERIFY(Desk::pay(f->server(), leaving, today, yesterday).ok());
+        click(ctl<QPushButton>(rack, "cmdLists"));
+        frmDayLists *lists = Screen<frmDayLists>::loaded();
+        auto *table = ctl<QTableWidget>(lists, "lstDay");
+        auto *day = ctl<QLineEdit>(lists, "txtDay");
+        day->setText(Toolkit::dateText(yesterday));
+        QTest::keyClick(day, Qt::Key_Return);
+        // Back from the first list to the last.
+        QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(lists->list(), DayList::Paid);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 0)->text(), u"Smith, Ann"_s);
+        QCOMPARE(table->item(0, 5)->text(), u"paid"_s);
+        QCOMPARE(table->item(0, 6)->text(), QString::number(leaving));
+        auto *receipt = ctl<QPushButton>(lists, "cmdReceipt");
+        QCOMPARE(accessibleName(receipt), u"Receipt..."_s);
+        QVERIFY(receipt->isEnabled());
+        QVERIFY(!ctl<QPushButton>(lists, "cmdOpen")->isEnabled());
+
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"receipt.pdf"_s);
+        f->dialogs->asked.clear();
+        f->dialogs->answers = {Toolkit::No}; // not printed: saved as PDF
+        f->dialogs->typed = {pdf};
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(f->dialogs->asked.size(), 2u);
+        QCOMPARE(f->dialogs->asked[0].text, u"Print the guest's receipt for reservation %1?"_s.arg(leaving));
+        QCOMPARE(f->dialogs->asked[1].defaultText, QDir::home().filePath(u"receipt-%1.pdf"_s.arg(leaving)));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(lists->isVisible());
+        QCOMPARE(lists->list(), DayList::Paid);
+
+        // The row's menu has it too, chosen already; Esc there prints nothing.
+        f->dialogs->asked.clear();
+        chooseFromMenu(u"actReceipt"_s);
+        QTest::keyClick(table, Qt::Key_Menu);
+        QCOMPARE(f->dialogs->messages(), QStringList{u"Print the guest's receipt for reservation %1?"_s.arg(leaving)});
+
+        // The other lists offer none.
+        QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(lists->list(), DayList::Arrivals);
+        QVERIFY(!receipt->isEnabled());
+    }
+
     void fitsAtLargerFont_data()
     {
         QTest::addColumn<qreal>("scale");
@@ -417,6 +468,14 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(ctl<QPushButton>(lists, "cmdOpen")->width() >= ctl<QPushButton>(lists, "cmdOpen")->sizeHint().width());
         QVERIFY(saveScreenshot(lists, u"daylists"_s, scale));
+        QVERIFY(Desk::pay(f->server(), leaving, today, today).ok());
+        lists->showList(DayList::Paid);
+        QCoreApplication::processEvents();
+        QCOMPARE(firstOverlap({ctl<QWidget>(lists, "cmdOpen"), ctl<QWidget>(lists, "cmdReceipt"),
+                               ctl<QWidget>(lists, "cmdPrint"), ctl<QWidget>(lists, "cmdRack"),
+                               ctl<QWidget>(lists, "cmdReturn")}),
+                 QString());
+        QVERIFY(saveScreenshot(lists, u"daylists-paid"_s, scale));
     }
 };
 

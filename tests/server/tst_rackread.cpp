@@ -141,6 +141,8 @@ private Q_SLOTS:
         QTest::newRow("departures") << int(DayList::Departures) << QStringLiteral("Late,Leaving");
         QTest::newRow("in house") << int(DayList::InHouse) << QStringLiteral("Late,Leaving,Staying,Arrived");
         QTest::newRow("no-shows") << int(DayList::NoShows) << QStringLiteral("LongMissed,Missed");
+        // Paid before the day paid was kept: shown on its day of departure.
+        QTest::newRow("checked out") << int(DayList::Paid) << QStringLiteral("Paid");
     }
 
     void dayLists()
@@ -170,6 +172,54 @@ private Q_SLOTS:
         for (const DayListRow &r : h.s->dayList(DayList(list), h.today))
             got << names.value(r.reservation);
         QCOMPARE(got.join(u','), expected);
+    }
+
+    // Those paid on the day, whenever they were due out, by room; each with
+    // the day paid and the nights billed.
+    void paidListKeepsThePaymentsDay()
+    {
+        Hotel h;
+        QHash<qint32, QString> names;
+        const auto pay = [&](const QString &name, int from, qint16 nights, std::initializer_list<qint16> rooms,
+                             int paidFromToday, qint16 billed) {
+            const qint32 res = h.book(name, from, nights, rooms, 2);
+            h.s->resSettle(h.today.addDays(paidFromToday), billed);
+            names.insert(res, name);
+            return res;
+        };
+        const qint32 onTime = pay(QStringLiteral("OnTime"), -3, 3, {103}, 0, 3);
+        pay(QStringLiteral("Overdue"), -20, 2, {101}, 0, 20);          // due out 18 days ago
+        pay(QStringLiteral("Early"), -1, 5, {202}, 0, 1);              // left four nights early
+        pay(QStringLiteral("Long"), -40, 60, {201, 102}, 0, 40);       // a long stay, two rooms
+        pay(QStringLiteral("AheadOfItsDay"), 2, 2, {102}, 0, 1);       // checked in and paid early
+        pay(QStringLiteral("Month"), -40, 10, {202}, 0, 40);           // paid 30 days late: the latest listed
+        pay(QStringLiteral("TooLate"), -41, 10, {202}, 0, 41);         // 31 days: past the stays read
+        pay(QStringLiteral("Yesterday"), -3, 3, {101}, -1, 2);
+        pay(QStringLiteral("Tomorrow"), -2, 3, {101}, 1, 3);
+        names.insert(h.book(QStringLiteral("InHouse"), -2, 2, {202}, 1), QStringLiteral("InHouse"));
+        names.insert(h.book(QStringLiteral("OldPaid"), -4, 4, {103}, 2), QStringLiteral("OldPaid"));
+        names.insert(h.book(QStringLiteral("OldPaidBefore"), -4, 3, {103}, 2), QStringLiteral("OldPaidBefore"));
+
+        const auto rows = h.s->dayList(DayList::Paid, h.today);
+        QStringList got;
+        for (const DayListRow &r : rows)
+            got << names.value(r.reservation);
+        // The earliest room decides the order; then the name.
+        QCOMPARE(got.join(u','), QStringLiteral("Overdue,AheadOfItsDay,Long,OldPaid,OnTime,Early,Month"));
+
+        const DayListRow &row = rows.at(size_t(got.indexOf(QStringLiteral("Long"))));
+        QCOMPARE(row.rooms, (std::vector<qint16>{102, 201}));
+        QCOMPARE(row.paidOn, h.today);
+        QCOMPARE(row.nights, qint16(40)); // as billed, not the 60 booked
+        QCOMPARE(row.departure, h.today);
+        QCOMPARE(row.status, qint16(2));
+        QVERIFY(!rows.at(size_t(got.indexOf(QStringLiteral("OldPaid")))).paidOn.isValid());
+        QCOMPARE(rows.at(size_t(got.indexOf(QStringLiteral("OnTime")))).reservation, onTime);
+        // The day before holds only the stay paid then, and the old one due out then.
+        got.clear();
+        for (const DayListRow &r : h.s->dayList(DayList::Paid, h.today.addDays(-1)))
+            got << names.value(r.reservation);
+        QCOMPARE(got.join(u','), QStringLiteral("Yesterday,OldPaidBefore"));
     }
 
     void dayListRowHoldsTheStay()
