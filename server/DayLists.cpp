@@ -15,17 +15,19 @@ namespace {
 // The reservations whose rentals meet `test`, walked room by room through
 // the stay indexes (Rooms first, so that each room's few rentals near the day
 // are read, never the whole history), each with every one of its rooms that
-// meets it; with its payment, if any, as p.
-QString listQuery(const Dialect &d, const QString &test)
+// meets it. With `payments`, each rental's payment is at hand as p, read
+// next to it, so that a test of the day paid leaves out a rental before its
+// reservation and guest are read.
+QString listQuery(const Dialect &d, const QString &test, bool payments = false)
 {
-    return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2, "
-                          "p.PaidOn, p.PaidNights "
-                          "FROM Rooms m CROSS JOIN Rentals n "
+    return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2, %3 "
+                          "FROM Rooms m CROSS JOIN Rentals n %4"
                           "JOIN Reservations r ON r.ResNumber = n.resNumber "
                           "LEFT JOIN Customers c ON c.CustNum = r.custID "
-                          "LEFT JOIN Payments p ON p.ResNumber = n.resNumber "
-                          "WHERE n.roomNumber = m.RoomNumber AND %3")
-        .arg(d.readText(QStringLiteral("c.LastName")), d.readText(QStringLiteral("c.FirstName")), test);
+                          "WHERE n.roomNumber = m.RoomNumber AND %5")
+        .arg(d.readText(QStringLiteral("c.LastName")), d.readText(QStringLiteral("c.FirstName")),
+             payments ? QStringLiteral("p.PaidOn, p.PaidNights") : QStringLiteral("NULL, NULL"),
+             payments ? QStringLiteral("LEFT JOIN Payments p ON p.ResNumber = n.resNumber ") : QString(), test);
 }
 
 } // namespace
@@ -73,7 +75,7 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         for (const auto &[test, binds] :
              {std::pair{StayOverlap::shortStays(QStringLiteral("n.")), StayOverlap::shortStayBinds(dialect, from, to)},
               std::pair{StayOverlap::longStays(QStringLiteral("n.")), StayOverlap::longStayBinds(dialect, from, to)}})
-            queries.push_back({listQuery(dialect, paid + test), QVariantList{d, d} + binds});
+            queries.push_back({listQuery(dialect, paid + test, true), QVariantList{d, d} + binds});
         break;
     }
     }
