@@ -45,12 +45,15 @@ int main(int argc, char **argv)
                                       QStringLiteral("n"), QStringLiteral("5000"));
     const QCommandLineOption jumps(QStringLiteral("jumps"), QStringLiteral("Random pages to visit (default 50)."),
                                    QStringLiteral("n"), QStringLiteral("50"));
+    const QCommandLineOption pdfWriters(QStringLiteral("pdf-writers"),
+                                        QStringLiteral("PDF writers at once (default 0: as many as are useful)."),
+                                        QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption pdfFile(QStringLiteral("pdf"), QStringLiteral("Keep the exported PDF here."),
                                      QStringLiteral("file"));
     const QCommandLineOption cardKey(QStringLiteral("card-key"),
                                      QStringLiteral("The hotel's card key (default: FILE.cardkey beside a file)."),
                                      QStringLiteral("file"));
-    p.addOptions({guests, pdfPages, jumps, pdfFile, cardKey});
+    p.addOptions({guests, pdfPages, pdfWriters, jumps, pdfFile, cardKey});
     p.addPositionalArgument(QStringLiteral("file"),
                             QStringLiteral("A hotel database to read, a file or a PostgreSQL URI; a file is generated "
                                            "(and then kept) when it does not exist. "
@@ -137,7 +140,7 @@ int main(int argc, char **argv)
         }
         const QString pdf = p.isSet(pdfFile) ? p.value(pdfFile) : dir.filePath(QStringLiteral("guests.pdf"));
         clock.restart();
-        Report::exportPdf(layout, pdf, 1, toExport);
+        Report::exportPdf(layout, pdf, 1, toExport, {}, p.value(pdfWriters).toInt());
         const double seconds = clock.elapsed() / 1000.0;
         out << "PDF export: " << toExport << " pages in " << seconds << " s, "
             << qRound(toExport / std::max(seconds, 0.001)) << " pages/s, " << QFileInfo(pdf).size() / 1024

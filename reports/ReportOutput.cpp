@@ -9,17 +9,11 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <stdexcept>
-#include <thread>
 
 namespace Report {
 
@@ -225,139 +219,6 @@ void PagePainter::paint(QPainter &painter, const Page &page)
 void paintPage(QPainter &painter, const Page &page, const QString &fontFamily)
 {
     PagePainter(fontFamily).paint(painter, page);
-}
-
-void exportPdf(Layout &layout, const QString &fileName, int from, int to, const Progress &progress)
-{
-    QPdfWriter writer(fileName);
-    writer.setPageSize(QPageSize(QSizeF(layout.paper()), QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(int(UnitsPerInch));
-    writer.setTitle(layout.definition().name);
-    writer.setCreator(QStringLiteral("Brevanne front desk"));
-    if (to <= 0 || to > layout.pageCount())
-        to = layout.pageCount();
-    from = std::max(from, 1);
-
-    // Pages are read and laid out here, in order, as the connection that
-    // reads them wants; several threads shape their texts, each page whole
-    // on one; one thread puts them into the PDF in order, with its
-    // compression, waiting for no read and no shaping. Each waits on a
-    // signal of its own, so that a page done wakes only the one it concerns.
-    struct Slot
-    {
-        int number;
-        Page page;
-        std::optional<PagePainter::Drawing> drawing;
-        bool taken = false;
-    };
-    std::mutex lock;
-    std::condition_variable toShape, toDraw, toRead;
-    std::deque<Slot> slots; // in page order, at most Ahead of them
-    size_t untaken = 0;     // slots not yet taken by a shaper
-    bool finished = false, broken = false, ended = false;
-    constexpr size_t Ahead = 64;
-    const unsigned shapers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
-
-    const auto shaper = [&] {
-        PagePainter pages(layout.definition().fontFamily);
-        std::unique_lock<std::mutex> held(lock);
-        for (;;) {
-            toShape.wait(held, [&] { return untaken > 0 || finished; });
-            if (untaken == 0) {
-                // The fonts of a thread go with it, and the PDF takes what
-                // it embeds of them only as it ends.
-                toShape.wait(held, [&] { return ended; });
-                return;
-            }
-            auto next = std::find_if(slots.begin(), slots.end(), [](const Slot &s) { return !s.taken; });
-            next->taken = true;
-            --untaken;
-            const int number = next->number;
-            Page page = std::move(next->page);
-            held.unlock();
-            PagePainter::Drawing drawing = pages.prepare(page);
-            held.lock();
-            // The slot stays until drawn, unless the drawing broke off.
-            auto mine = std::find_if(slots.begin(), slots.end(), [&](const Slot &s) { return s.number == number; });
-            if (mine != slots.end()) {
-                mine->drawing = std::move(drawing);
-                if (mine == slots.begin())
-                    toDraw.notify_one();
-            }
-        }
-    };
-    const auto drawer = [&] {
-        QPainter painter;
-        bool ok = painter.begin(&writer);
-        std::vector<PagePainter::Drawing> ready;
-        for (bool first = true; ok;) {
-            {
-                std::unique_lock<std::mutex> held(lock);
-                toDraw.wait(held, [&] { return (!slots.empty() && slots.front().drawing) || (finished && slots.empty()); });
-                if (slots.empty())
-                    break;
-                while (!slots.empty() && slots.front().drawing) {
-                    ready.push_back(std::move(*slots.front().drawing));
-                    slots.pop_front();
-                }
-            }
-            toRead.notify_one();
-            for (const PagePainter::Drawing &d : ready) {
-                ok = ok && (first || writer.newPage());
-                first = false;
-                if (ok)
-                    PagePainter::draw(painter, d);
-            }
-            ready.clear();
-        }
-        if (painter.isActive())
-            ok = painter.end() && ok;
-        const std::lock_guard<std::mutex> held(lock);
-        broken = !ok;
-        finished = ended = true;
-        slots.clear();
-        untaken = 0;
-        toShape.notify_all();
-        toRead.notify_all();
-    };
-    std::vector<std::thread> threads;
-    threads.emplace_back(drawer);
-    for (unsigned i = 0; i < shapers; ++i)
-        threads.emplace_back(shaper);
-    const auto stop = [&] {
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            finished = true;
-        }
-        toShape.notify_all();
-        toDraw.notify_all();
-        for (std::thread &t : threads)
-            t.join();
-    };
-    try {
-        Pass pass(layout.source());
-        for (int n = from; n <= to; ++n) {
-            Page page = layout.page(n);
-            {
-                std::unique_lock<std::mutex> held(lock);
-                toRead.wait(held, [&] { return slots.size() < Ahead || finished; });
-                if (finished)
-                    break;
-                slots.push_back({n, std::move(page), std::nullopt});
-                ++untaken;
-            }
-            toShape.notify_one();
-            if (progress && !progress(n))
-                break;
-        }
-    } catch (...) {
-        stop();
-        throw;
-    }
-    stop();
-    if (broken)
-        throw std::runtime_error(QStringLiteral("%1 cannot be written").arg(fileName).toStdString());
 }
 
 void printPages(Layout &layout, QPrinter &printer, int from, int to)

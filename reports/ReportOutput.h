@@ -76,10 +76,13 @@ private:
 // Called after each page; returning false stops the output.
 using Progress = std::function<bool(int page)>;
 
-// Pages from..to (to = 0: the last) as a PDF file. Throws std::runtime_error
-// when the file cannot be written.
+// Pages from..to (to = 0: the last) as a PDF file, which appears only once
+// it is whole. Throws std::runtime_error when it cannot be written.
+// `writers` PDF writers lay pages out at once (0: as many as the machine's
+// cores and the number of pages make worth while); the text of the file,
+// page for page, is the same however many there are.
 QUILLON_EXPORT void exportPdf(Layout &layout, const QString &fileName, int from = 1, int to = 0,
-                              const Progress &progress = {});
+                              const Progress &progress = {}, int writers = 0);
 // The same pages on a printer set up by the caller.
 QUILLON_EXPORT void printPages(Layout &layout, QPrinter &printer, int from = 1, int to = 0);
 // Every row of the report's result set, in the report's CSV columns under

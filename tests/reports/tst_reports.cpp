@@ -1,5 +1,6 @@
 #include "Currency.h"
 #include "DataReport.h"
+#include "MemorySource.h"
 #include "Notifier.h"
 #include "Preview.h"
 #include "ReportFixture.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void previewFitsTheScreen();
     void pdfKeepsTheText();
     void cutValuesEndInAnEllipsis();
+    void pdfOfSeveralWritersReadsAsOne();
     void csvHoldsTheRows();
     void csvHeadingsAreTheCaptions_data();
     void csvHeadingsAreTheCaptions();
@@ -101,7 +103,8 @@ void tst_reports::init()
     // The window, the page and the files are the same whatever the engine.
     static const QByteArrayList engineFree{"oneInstanceOfEachReport", "showWithoutADatabase",
                                            "previewKeyboard", "previewKeysWhereverTheFocusIs", "previewFitsTheScreen",
-                                           "pdfKeepsTheText", "cutValuesEndInAnEllipsis"};
+                                           "pdfKeepsTheText", "cutValuesEndInAnEllipsis",
+                                           "pdfOfSeveralWritersReadsAsOne"};
     if (HotelFixture::onPostgres() && engineFree.contains(QTest::currentTestFunction()))
         QSKIP("not about the engine");
     f = std::make_unique<ReportFixture>();
@@ -550,6 +553,39 @@ void tst_reports::cutValuesEndInAnEllipsis()
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains(QRegularExpression(u"6648 George Bo[a-z]*…"_s)), qPrintable(out));
     QVERIFY(!out.contains(u"Boulevard"_s));
+}
+
+// Pages shared out among several PDF writers and joined again read exactly
+// as the file of one writer, the whole report and a range of its pages.
+void tst_reports::pdfOfSeveralWritersReadsAsOne()
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back({u"First%1"_s.arg(i), u"Last%1"_s.arg(i % 37),
+                        i % 7 ? u"%1 Harbour Road"_s.arg(i) : u"%1 George Boulevard of the Old Town"_s.arg(i),
+                        u"Halifax"_s, u"NS"_s, i % 3 ? QVariant() : QVariant(u"(902) 555-%1"_s.arg(1000 + i)),
+                        1 + i % 5});
+    MemorySource source(u"FirstName LastName StreetAddress City Province BusPhone NumberOfReservations"_s.split(u' '),
+                        rows);
+    Layout layout(rptGuests(), source);
+    QVERIFY(layout.pageCount() > 20);
+    const auto text = [&](int from, int to, int writers) {
+        const QString pdf = f->file(u"guests-%1-%2-%3.pdf"_s.arg(from).arg(to).arg(writers));
+        exportPdf(layout, pdf, from, to, {}, writers);
+        QProcess run;
+        run.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        if (!run.waitForFinished(30000))
+            return u"pdftotext (tools/deps installs it) did not run"_s;
+        // A reader that had to mend the file says so.
+        return QString::fromUtf8(run.readAllStandardError() + run.readAllStandardOutput());
+    };
+    const QString one = text(1, 0, 1);
+    QCOMPARE(one.count(u'\f'), layout.pageCount());
+    QVERIFY(one.contains(u"First499"_s) && one.contains(u"End of Report"_s));
+    QCOMPARE(text(1, 0, 4), one);
+    const QString some = text(3, 17, 1);
+    QCOMPARE(some.count(u'\f'), 15);
+    QCOMPARE(text(3, 17, 3), some);
 }
 
 void tst_reports::csvHoldsTheRows()
