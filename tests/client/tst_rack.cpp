@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -422,7 +423,13 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs->asked.size(), 2u);
         QCOMPARE(f->dialogs->asked[0].text, u"Print the guest's receipt for reservation %1?"_s.arg(leaving));
         QCOMPARE(f->dialogs->asked[1].defaultText, QDir::home().filePath(u"receipt-%1.pdf"_s.arg(leaving)));
-        QVERIFY(QFileInfo(pdf).size() > 0);
+        // The stay chosen, and the day it was paid, not today.
+        QProcess text;
+        text.start(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY2(text.waitForFinished(30000), "pdftotext (tools/deps installs it) did not run");
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(u"Reservation number: %1"_s.arg(leaving)), qPrintable(printed));
+        QVERIFY2(printed.contains(u"Date paid: %1"_s.arg(Toolkit::dateText(yesterday))), qPrintable(printed));
         QVERIFY(lists->isVisible());
         QCOMPARE(lists->list(), DayList::Paid);
 
