@@ -126,12 +126,16 @@ const TableDef &charges()
 QStringList customerIndexes(const Dialect &d)
 {
     // The lookups the desk makes. Customer finds run on these columns; a
-    // card is found by its hash.
+    // card is found by its hash. A find takes the lowest number among the
+    // matches, which then stands first among them in the index: the file
+    // engine keeps each entry's number anyway, the server engine only when
+    // told.
+    const QString number = d.engine() == Dialect::Engine::Postgres ? QStringLiteral(", CustNum") : QString();
     QStringList statements;
     for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone",
                           "BusPhone", "Email", "CardHash"})
-        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%2)")
-                          .arg(QLatin1String(c), d.textKey(QLatin1String(c)));
+        statements << QStringLiteral("CREATE INDEX Customers_%1 ON Customers (%2%3)")
+                          .arg(QLatin1String(c), d.textKey(QLatin1String(c)), number);
     return statements;
 }
 

@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 5;
+constexpr int Version = 6;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 
@@ -69,7 +69,8 @@ int verify(Connection &db);
 // and the plain numbers are erased from the file and from that copy; the
 // rentals of versions before 3 get copies of their stays; version 4 adds
 // the audit trail and what a receipt needs; the customers of versions
-// before 5 get their counts of reservations.
+// before 5 get their counts of reservations; a server engine's find indexes
+// of versions before 6 are built again with the customer's number.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.

@@ -129,9 +129,10 @@ void countStays(Connection &db)
     db.exec(guestsTotalsView());
 }
 
-// Before version 5 a server engine folded letters its locale's way; its
-// find indexes are built anew on the fold both engines share now.
-void foldAsTheFileDoes(Connection &db)
+// Before version 5 a server engine folded letters its locale's way, and
+// before version 6 its find indexes did not hold the customer's number: they
+// are built anew as customerIndexes() has them now.
+void rebuildFindIndexes(Connection &db)
 {
     for (const char *c : {"FirstName", "LastName", "StreetAddress", "PCode", "HomePhone", "BusPhone", "Email",
                           "CardHash"})
@@ -165,8 +166,8 @@ void upgrade(Connection &db, const CardVault &cards)
         addTrailAndReceipts(db);
     if (from < 5)
         countStays(db);
-    if (from < 5 && !file)
-        foldAsTheFileDoes(db);
+    if (from < 6 && !file)
+        rebuildFindIndexes(db);
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

@@ -40,13 +40,14 @@ public:
     // A "like" whose text ended in "*": every text beginning with
     // likePrefix() matches.
     bool isPrefixMatch() const { return m_prefixMatch; }
+    // An empty text, which sql() takes to find a column without a value too.
+    bool isEmptyText() const;
     // Criteria of one shape write the same sql(), whatever their values, so
     // that a statement built for one serves them all.
     quint32 shape() const;
 
 private:
     enum class Op { Equal, Like };
-    bool isEmptyText() const;
 
     QString m_columnName;
     int m_column = -1;

@@ -120,6 +120,13 @@ public:
     virtual QString textEqual(const QString &column) const;
     // A text column as a query selects it to read it back exactly.
     virtual QString readText(const QString &column) const { return column; }
+    // The text columns of a row as one value that reads them back exactly,
+    // for an engine that sends one value at less cost than many; empty
+    // where each is read on its own (readText). unpackTexts() gives back
+    // the `count` texts of such a value in order, null where one holds
+    // none, and throws DbError for a value it cannot read.
+    virtual QString packTexts(const QStringList &columns) const { Q_UNUSED(columns); return {}; }
+    virtual QVariantList unpackTexts(const QVariant &packed, qsizetype count) const;
     // A pattern match with '%' for any ending and '\' escaping, in the
     // manner of textKey, against a pattern bound as encodePattern() gives
     // it. A plain parameter, so that a prefix match can use the index.
@@ -142,9 +149,10 @@ public:
     // that a rebuilt table never hands out a key the old one gave.
     virtual QStringList carryKeyCounter(const QString &from, const QString &to) const = 0;
     // The least text above exactly the texts that begin with `prefix`, as
-    // the finds compare them, so that a prefix match can read a range of the
-    // column's index and test no pattern; null where there is none.
-    virtual QString prefixEnd(const QString &prefix) const { Q_UNUSED(prefix); return {}; }
+    // the finds compare them (textKey), so that a prefix match can read a
+    // range of the column's index and test no pattern; null where there is
+    // none.
+    QString prefixEnd(const QString &prefix) const;
     // A query for the lowest `key` of `table` whose `column` matches a
     // pattern of likeMatch() that is a text or a prefix of one, and meets
     // `keyTest` (" AND ..." or empty). Binds: the text every match begins

@@ -207,6 +207,60 @@ public:
         return QStringLiteral("(chr(65279) || %1)").arg(column);
     }
 
+    QString packTexts(const QStringList &columns) const override
+    {
+        // Each text as its own value costs the server a copy to put the
+        // mark of readText() in front; in an array's text, which begins
+        // with "{", nothing is dropped.
+        return QStringLiteral("ARRAY[%1]").arg(columns.join(QStringLiteral(", ")));
+    }
+
+    QVariantList unpackTexts(const QVariant &packed, qsizetype count) const override
+    {
+        // The engine's array text: {a,b}. An element stands in double
+        // quotes, with a backslash before each quote and backslash in it,
+        // when it is empty, reads NULL or holds a blank, a brace, a comma, a
+        // quote or a backslash; NULL unquoted is none.
+        const QString text = packed.toString();
+        QVariantList texts;
+        texts.reserve(count);
+        qsizetype i = 1;
+        const qsizetype n = text.size();
+        const auto broken = [&] {
+            return DbError(QStringLiteral("The database sent texts that cannot be read: %1").arg(text.left(80)));
+        };
+        if (n < 2 || text.front() != QLatin1Char('{') || text.back() != QLatin1Char('}'))
+            throw broken();
+        while (i < n - 1) {
+            if (text[i] == QLatin1Char('"')) {
+                QString element = QStringLiteral("");
+                for (++i; i < n - 1 && text[i] != QLatin1Char('"'); ++i) {
+                    if (text[i] == QLatin1Char('\\'))
+                        ++i;
+                    element += text[i];
+                }
+                if (i >= n - 1)
+                    throw broken();
+                ++i;
+                texts << element;
+            } else {
+                const qsizetype from = i;
+                while (i < n - 1 && text[i] != QLatin1Char(','))
+                    ++i;
+                const QStringView element = QStringView(text).mid(from, i - from);
+                if (element == QLatin1String("NULL"))
+                    texts << QVariant(QMetaType(QMetaType::QString));
+                else
+                    texts << element.toString();
+            }
+            if (i < n - 1 && text[i++] != QLatin1Char(','))
+                throw broken();
+        }
+        if (texts.size() != count)
+            throw broken();
+        return texts;
+    }
+
     QString likeMatch(const QString &column) const override
     {
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(textKey(column), textKey(QStringLiteral("CAST(? AS TEXT)")));
@@ -238,11 +292,19 @@ public:
     QStringList bulkLoadSettings() const override { return {}; }
 
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
-                          const QString &keyTest, bool) const override
+                          const QString &keyTest, bool bounded) const override
     {
-        // Never bounded here (no prefixEnd()). The binds are those of the
-        // walk the file engine makes; the first text and the first pattern
-        // only keep their places.
+        // Here an index entry leads to its row rather than holding it, so
+        // walking the distinct names as the file engine does costs a row
+        // for each; the planner weighs walking the keys up to the first in
+        // the range against reading the range. The end of the range is
+        // bound as it is, compared in the order of textKey(); the binds
+        // that only keep their places are those of the file engine's walk.
+        const QString folded = textKey(column);
+        if (bounded)
+            return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE %3 >= %4 AND %3 < %5 AND %3 < %5%6")
+                .arg(table, key, folded, textKey(QStringLiteral("CAST(? AS TEXT)")),
+                     QStringLiteral("(CAST(? AS TEXT) COLLATE \"C\")"), keyTest);
         return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL "
                               "AND CAST(? AS TEXT) IS NOT NULL%4 AND %3")
             .arg(table, key, likeMatch(column), keyTest);

@@ -231,28 +231,6 @@ public:
         return {QStringLiteral("PRAGMA cache_size = -262144")};
     }
 
-    QString prefixEnd(const QString &prefix) const override
-    {
-        // NOCASE folds the ASCII capitals and then compares code points, so
-        // the texts that begin with the folded prefix lie below the prefix
-        // with its last character raised by one. A raised '@' is a capital,
-        // which would fold back below the texts it is to bound.
-        std::u32string folded = prefix.toStdU32String();
-        for (char32_t &c : folded)
-            if (c >= U'A' && c <= U'Z')
-                c += U'a' - U'A';
-        while (!folded.empty() && folded.back() == 0x10FFFF)
-            folded.pop_back();
-        if (folded.empty() || folded.back() == U'@')
-            return {};
-        folded.back() = folded.back() + 1 == 0xD800 ? 0xE000 : folded.back() + 1;
-        // Not fromStdU32String(), which drops a leading U+FEFF.
-        QString end;
-        for (const char32_t c : folded)
-            end += QChar::fromUcs4(c);
-        return end;
-    }
-
     QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                           const QString &keyTest, bool bounded) const override
     {

@@ -16,10 +16,22 @@ namespace {
 // How soon after readAhead() a findKey() may take its row as read.
 constexpr qint64 ReadAheadMs = 250;
 
+QStringList textColumns(const TableDef &table)
+{
+    QStringList names;
+    for (const ColumnDef &c : table.columns)
+        if (c.type == ColType::Text)
+            names << c.name;
+    return names;
+}
+
 } // namespace
 
 TableCursor::TableCursor(Connection &db, const TableDef &table)
-    : m_db(db), m_table(table), m_selectList(makeSelectList())
+    : m_db(db), m_table(table),
+      m_texts(int(textColumns(table).size())),
+      m_packsTexts(m_texts > 0 && !db.dialect().packTexts(textColumns(table)).isEmpty()),
+      m_selectList(makeSelectList())
 {
     moveFirst();
 }
@@ -36,9 +48,13 @@ bool TableCursor::isEmpty()
 
 QString TableCursor::makeSelectList() const
 {
+    const Dialect &d = m_db.dialect();
     QStringList names;
     for (const ColumnDef &c : m_table.columns)
-        names << (c.type == ColType::Text ? m_db.dialect().readText(c.name) : c.name);
+        if (c.type != ColType::Text || !m_packsTexts)
+            names << (c.type == ColType::Text ? d.readText(c.name) : c.name);
+    if (m_packsTexts)
+        names << d.packTexts(textColumns(m_table));
     return names.join(QStringLiteral(", "));
 }
 
@@ -70,11 +86,25 @@ void TableCursor::seekRow(const QString &sql, const QVariantList &binds)
 
 QVariantList TableCursor::rowOf(const QSqlQuery &q) const
 {
-    const int n = int(m_table.columns.size());
     QVariantList values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
+    const int n = int(m_table.columns.size());
+    const int selected = m_packsTexts ? n - m_texts + 1 : n;
+    values.reserve(selected);
+    for (int i = 0; i < selected; ++i)
         values << q.value(i);
+    return unpacked(std::move(values));
+}
+
+QVariantList TableCursor::unpacked(QVariantList selected) const
+{
+    if (!m_packsTexts)
+        return selected;
+    const QVariantList texts = m_db.dialect().unpackTexts(selected.back(), m_texts);
+    QVariantList values;
+    values.reserve(qsizetype(m_table.columns.size()));
+    qsizetype other = 0, text = 0;
+    for (const ColumnDef &c : m_table.columns)
+        values << (c.type == ColType::Text ? texts.at(text++) : selected.at(other++));
     return values;
 }
 
@@ -207,13 +237,17 @@ QString TableCursor::findStatement(const Criterion &c, const QString &keyTest, b
     // At most one row has the key asked for.
     if (c.column() == m_table.keyColumn && !c.isLike())
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(m_selectList, m_table.name, match, also);
-    if (c.column() == m_table.keyColumn)
+    // The column's index keeps the rows of each value in key order, so the
+    // first is the lowest; a column without one is read in key order up to
+    // the first match.
+    if (c.column() == m_table.keyColumn || (!c.isPatternMatch() && !c.isEmptyText()))
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
             .arg(m_selectList, m_table.name, match, also, key);
     if (!c.isPatternMatch()) {
-        // The lowest key among the matches comes from the column's index
-        // alone, then that one row is read; asked for in key order, the
-        // engine would fetch and sort every matching row instead.
+        // An empty text is two values of the index: the lowest key of both
+        // comes from the index alone, then that one row is read; asked for
+        // in key order, the engine would fetch and sort every matching row
+        // instead.
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
             .arg(m_selectList, m_table.name, key, match, also);
     }
@@ -229,6 +263,8 @@ std::vector<qint64> TableCursor::readAhead(const QString &where, const QVariantL
                                 binds);
     std::vector<qint64> keys;
     keys.reserve(r.rows.size());
+    for (QVariantList &row : r.rows)
+        row = unpacked(std::move(row));
     for (qsizetype i = 0; i < r.count(); ++i)
         keys.push_back(checkedInteger<qint64>(r.at(i, m_table.keyColumn), m_table.key().name));
     m_ahead = std::move(r.rows);
@@ -557,7 +593,7 @@ void TableCursor::update()
         cancelUpdate();
         conflict();
     }
-    load(r.rows.front());
+    load(unpacked(std::move(r.rows.front())));
 }
 
 void TableCursor::remove()

@@ -133,8 +133,10 @@ private:
     // when `keepPlaceWhenEmpty`; true when it stands on a row.
     bool seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty);
     void load(const QVariantList &stored);
-    // The current row of a query of selectList's columns.
+    // The current row of a query of m_selectList, as load() takes it.
     QVariantList rowOf(const QSqlQuery &q) const;
+    // A row as m_selectList reads it, column by column.
+    QVariantList unpacked(QVariantList selected) const;
     QVariant encode(int pos, const QVariant &value) const;
     // A value of column `pos` as the engine takes it bound.
     QVariant bindable(int pos, const QVariant &value) const;
@@ -142,7 +144,6 @@ private:
     [[noreturn]] void conflict() const;
     // Throws, in plain words, for a changed text longer than its column takes.
     void refuseTooLong() const;
-    // Every column, texts as read back exactly.
     QString makeSelectList() const;
     // The query of a find by `c` from where `keyTest` (" > ?", " >= ?" or
     // empty) puts it, `bounded` as Dialect::lowestKeyLike() takes it.
@@ -155,6 +156,9 @@ private:
     QVariantList m_stored;       // the row as read, as the engine holds it
     QVariantList m_values;       // with pending changes
     std::vector<bool> m_changed;
+    const int m_texts;       // columns of text
+    const bool m_packsTexts; // read in one value (Dialect::packTexts)
+    // Every column, texts as read back exactly.
     const QString m_selectList;
     QString m_byKey; // findKey()'s statement, once written
     // readAhead()'s rows, while the connection's generation is m_aheadAt.

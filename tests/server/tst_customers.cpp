@@ -127,6 +127,10 @@ private Q_SLOTS:
         QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFSmith") << QString();
         QTest::newRow("pair outside the BMP") << QStringLiteral("a\U0001F600b") << QString();
         QTest::newRow("accents") << QStringLiteral("Ødegård") << QString();
+        // Texts a server reads back in one value, where these are quoted.
+        QTest::newRow("braces, comma, quotes, backslash") << QStringLiteral(R"({a,"b"}\)") << QString();
+        QTest::newRow("the word NULL") << QStringLiteral("NULL") << QString();
+        QTest::newRow("blanks only") << QStringLiteral(" \t ") << QString();
         QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + u'b' << "U+D800";
         QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) << "U+DC00";
         QTest::newRow("U+FFFF") << QStringLiteral("x\uFFFF") << "U+FFFF";
