@@ -3,6 +3,7 @@
 #include "DeskReports.h"
 #include "Module1.h"
 #include "RackModel.h"
+#include "ReceiptPrompt.h"
 #include "ScreenDoors.h"
 #include "Toolkit.h"
 #include "cServ.h"
@@ -495,7 +496,10 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     change->setObjectName(u"actStay"_s);
     QAction *trail = menu.addAction(u"Audit &trail"_s);
     trail->setObjectName(u"actTrail"_s);
-    menu.setActiveAction(status == 1 ? checkOut : status == 0 ? checkIn : trail);
+    QAction *receipt = menu.addAction(u"&Receipt..."_s);
+    receipt->setObjectName(u"actReceipt"_s);
+    receipt->setEnabled(status == 2);
+    menu.setActiveAction(status == 1 ? checkOut : status == 0 ? checkIn : status == 2 ? receipt : trail);
     const QRect cell = grdRack->visualRect(grdRack->currentIndex());
     QAction *chosen = menu.exec(grdRack->viewport()->mapToGlobal(cell.bottomLeft()));
     if (chosen == checkIn) {
@@ -514,6 +518,9 @@ void frmRack::openStay(qint32 reservation, qint16 status)
     } else if (chosen == trail) {
         // Beside the rack, which stays where it is.
         Screen<frmAudit>::get().showReservation(reservation);
+    } else if (chosen == receipt) {
+        // Asked over the rack, which stays where it is.
+        offerReceipt(reservation, windowTitle());
     }
 }
 

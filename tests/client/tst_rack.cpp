@@ -200,21 +200,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint16>("room");
         QTest::addColumn<QString>("action");
-        QTest::newRow("booked: check in") << qint16(102) << u"actCheckIn"_s;
-        QTest::newRow("checked in: check out") << qint16(201) << u"actCheckOut"_s;
-        QTest::newRow("paid: its audit trail") << qint16(101) << u"actTrail"_s;
-        QTest::newRow("charges") << qint16(201) << u"actCharges"_s;
-        QTest::newRow("changes to the stay") << qint16(102) << u"actStay"_s;
+        QTest::addColumn<bool>("chosenAlready");
+        QTest::newRow("booked: check in") << qint16(102) << u"actCheckIn"_s << true;
+        QTest::newRow("checked in: check out") << qint16(201) << u"actCheckOut"_s << true;
+        QTest::newRow("paid: its receipt") << qint16(101) << u"actReceipt"_s << true;
+        QTest::newRow("its audit trail") << qint16(101) << u"actTrail"_s << false;
+        QTest::newRow("charges") << qint16(201) << u"actCharges"_s << false;
+        QTest::newRow("changes to the stay") << qint16(102) << u"actStay"_s << false;
     }
 
     void enterOnAStayOpensIt()
     {
         QFETCH(qint16, room);
         QFETCH(QString, action);
+        QFETCH(bool, chosenAlready);
         QVERIFY(rack->goToRoom(room));
         if (room == 101)
             rack->goToDate(today.addDays(-5));
-        if (action == u"actCharges"_s || action == u"actStay"_s) {
+        f->dialogs->asked.clear();
+        if (chosenAlready) {
+            chooseFromMenu(action);
+        } else {
             // Down the menu to it, as the clerk goes.
             QTimer::singleShot(0, [action] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -223,29 +229,31 @@ private Q_SLOTS:
                     QTest::keyClick(menu, Qt::Key_Down);
                 QTest::keyClick(menu, Qt::Key_Return);
             });
-            key(Qt::Key_Return);
-            QWidget *opened = action == u"actCharges"_s ? static_cast<QWidget *>(Screen<frmCharges>::loaded())
-                                                        : static_cast<QWidget *>(Screen<frmStay>::loaded());
-            QVERIFY(opened && opened->isVisible());
-            QVERIFY(!rack->isVisible());
-            return;
         }
-        chooseFromMenu(action);
         key(Qt::Key_Return);
-        if (action == u"actTrail"_s) {
+        if (action == u"actReceipt"_s) {
+            // Asked over the rack; the fixture's Esc prints and saves nothing.
+            QCOMPARE(f->dialogs->messages(),
+                     QStringList{u"Print the guest's receipt for reservation %1?"_s.arg(paid)});
+            QVERIFY(rack->isVisible());
+        } else if (action == u"actTrail"_s) {
             frmAudit *trail = Screen<frmAudit>::loaded();
             QVERIFY(trail && trail->isVisible());
             QCOMPARE(ctl<QLineEdit>(trail, "txtReservation")->text(), QString::number(paid));
             QVERIFY(rack->isVisible());
-            return;
-        }
-        QVERIFY(!rack->isVisible());
-        if (action == u"actCheckIn"_s) {
+        } else if (action == u"actCharges"_s || action == u"actStay"_s) {
+            QWidget *opened = action == u"actCharges"_s ? static_cast<QWidget *>(Screen<frmCharges>::loaded())
+                                                        : static_cast<QWidget *>(Screen<frmStay>::loaded());
+            QVERIFY(opened && opened->isVisible());
+            QVERIFY(!rack->isVisible());
+        } else if (action == u"actCheckIn"_s) {
+            QVERIFY(!rack->isVisible());
             frmCheckin *in = Screen<frmCheckin>::loaded();
             QVERIFY(in && in->isVisible());
             QCOMPARE(ctl<QLineEdit>(in, "txtReservNo")->text(), QString::number(booked));
             QCOMPARE(ctl<QLineEdit>(in, "txtLastName")->text(), u"Smith"_s);
         } else {
+            QVERIFY(!rack->isVisible());
             frmOut *out = Screen<frmOut>::loaded();
             QVERIFY(out && out->isVisible());
             // The bill of the stay is shown, ready for Paid.
