@@ -27,6 +27,41 @@ double peakMegabytes()
     return u.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
+// The other reports: Show to page 1, the last page right after, and their
+// totals read afresh.
+void timeReport(QTextStream &out, QObject *report, Report::DataReport &shown, const QString &command,
+                const QString &totalColumn, Report::Aggregate totalFunction)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(report, "Show");
+    QCoreApplication::processEvents();
+    const qint64 first = clock.elapsed();
+    Report::Preview *preview = shown.preview();
+    if (!preview) {
+        out << "The report " << command << " did not open.\n";
+        return;
+    }
+    const int pages = preview->pageCount();
+    out << command << " report: " << pages << " pages\n";
+    out << "  Show to page 1: " << first << " ms\n";
+    clock.restart();
+    preview->goToPage(pages);
+    preview->repaint();
+    out << "  Last page right after: " << clock.elapsed() << " ms\n";
+    clock.restart();
+    preview->goToPage(pages / 2);
+    preview->repaint();
+    out << "  Middle page right after: " << clock.elapsed() << " ms\n";
+    clock.restart();
+    auto source = Report::DataEnvironment::open(command);
+    const qint64 rows = source->rowCount();
+    const Report::Total t = source->total(totalFunction, totalColumn, -1);
+    out << "  Row count and total read afresh: " << clock.elapsed() << " ms (" << rows << " rows, "
+        << Report::Layout::display(t, totalFunction, t.money ? Report::CurrencyFormat : QString()) << ")\n";
+    preview->close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,7 +88,10 @@ int main(int argc, char **argv)
     const QCommandLineOption cardKey(QStringLiteral("card-key"),
                                      QStringLiteral("The hotel's card key (default: FILE.cardkey beside a file)."),
                                      QStringLiteral("file"));
-    p.addOptions({guests, pdfPages, pdfWriters, jumps, pdfFile, cardKey});
+    const QCommandLineOption only(QStringLiteral("report"),
+                                  QStringLiteral("Only this report: guests, revenue or rooms (default: all)."),
+                                  QStringLiteral("name"));
+    p.addOptions({guests, pdfPages, pdfWriters, jumps, pdfFile, cardKey, only});
     p.addPositionalArgument(QStringLiteral("file"),
                             QStringLiteral("A hotel database to read, a file or a PostgreSQL URI; a file is generated "
                                            "(and then kept) when it does not exist. "
@@ -83,6 +121,15 @@ int main(int argc, char **argv)
         // A card key of the file's own, never the user's.
         cServ desk(file, p.isSet(cardKey) ? p.value(cardKey) : file + QStringLiteral(".cardkey"));
         const double before = peakMegabytes();
+        const QString which = p.value(only);
+        if (which == QLatin1String("revenue") || which.isEmpty())
+            timeReport(out, desk.RevenueReport(), Report::revenue(), QStringLiteral("Revenue"),
+                       QStringLiteral("revAmount"), Report::Aggregate::Sum);
+        if (which == QLatin1String("rooms") || which.isEmpty())
+            timeReport(out, desk.RoomsReport(), Report::rooms(), QStringLiteral("Type_Grouping"),
+                       QStringLiteral("Price"), Report::Aggregate::Average);
+        if (!which.isEmpty() && which != QLatin1String("guests"))
+            return 0;
 
         QElapsedTimer clock;
         clock.start();

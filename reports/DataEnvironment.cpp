@@ -48,6 +48,9 @@ struct Command
     // schema `positionsFrom` or later.
     QString positions;
     int positionsFrom = 0;
+    // The rows after a known start are bounded by the first key column too:
+    // an engine that reads the result day by day then starts at the day.
+    bool boundFirstKey = false;
 };
 
 QStringList names(const char *list)
@@ -62,11 +65,12 @@ std::vector<Command> commandsFor(const Dialect &d)
          names("FirstName LastName StreetAddress City Province BusPhone NumberOfReservations CustNum"), {}, {},
          {}, {}, names("LastName FirstName CustNum"), QStringLiteral("qryGuestsTotals"),
          names("LastName FirstName"), Schema::guestAtPosition(d), 5},
-        {QStringLiteral("Revenue"),
-         QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2 "
-                        "ORDER BY revDate, revType, revID"),
+        // The view keeps the report's order (date, kind, number) itself:
+        // ordered once more here, a file engine would sort every item first.
+        {QStringLiteral("Revenue"), QStringLiteral("SELECT revDate, revAmount, revID, revType FROM qryRevenue2"),
          names("revDate revAmount revID revType"), {}, {}, {QStringLiteral("revAmount")},
-         {QStringLiteral("revDate")}, {}, {}, {}, {}, 0},
+         {QStringLiteral("revDate")}, names("revDate revType revID"), QStringLiteral("qryRevenueTotals"), {},
+         Schema::revenueAtPosition(d), 7, true},
         // Rooms of existing types, grouped by the type's name, price and
         // details (not its identifier). Each group's rooms stay together
         // even when two groups share a price and a name that differs only
@@ -130,6 +134,14 @@ Link::Link(const QString &location) : m_location(location)
         fail(e.message());
     }
     m_commands = commandsFor(m_db->dialect());
+    // The reports read a page at a time: compiling a statement's plan to
+    // machine code, which the server engine does for plans it deems large,
+    // costs far more than it saves there.
+    if (m_db->dialect().engine() == Dialect::Engine::Postgres) {
+        QSqlQuery q(db());
+        if (!q.exec(QStringLiteral("SET jit = off")))
+            fail(q.lastError().text());
+    }
     QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
     if (!q.next())
         fail(QStringLiteral("it is not a hotel database"));
@@ -316,14 +328,19 @@ QSqlQuery SqlRowSource::seek(const QString &columns, qint64 first, qint64 limit)
                 marks << (text ? d.textKey(QStringLiteral("CAST(? AS TEXT)")) : QStringLiteral("?"));
             }
             QVariantList binds = it->second;
+            QString bound;
+            if (m_command.boundFirstKey) {
+                bound = QStringLiteral(" AND %1 >= ?").arg(keys.front());
+                binds << it->second.front();
+            }
             binds << rows << first - it->first;
             // The rows keep the command's own order through the filter, as
             // they do below. Ordered again here by the folded names, an
             // engine that cannot see they come so would sort every row after
             // the start.
-            return m_link->run(QStringLiteral("SELECT %1 FROM (%2) AS result WHERE (%3) >= (%4) LIMIT ? OFFSET ?")
+            return m_link->run(QStringLiteral("SELECT %1 FROM (%2) AS result WHERE (%3) >= (%4)%5 LIMIT ? OFFSET ?")
                                    .arg(columns, m_command.sql, keys.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", "))),
+                                        marks.join(QStringLiteral(", ")), bound),
                                binds);
         }
         if (it == m_starts.begin())

@@ -230,19 +230,7 @@ void create(Connection &db)
         << stayStatements(d);
 
     statements << guestsView(d) << guestsTotalsView();
-    // Revenue of paid stays: one "Rooms" item per stay (its rooms at their
-    // type's nightly price for its nights, as the bill counts them) on the
-    // arrival date, and one "Charge" item per charge on its own date.
-    statements << QStringLiteral(
-        "CREATE VIEW qryRevenue2 AS "
-        "SELECT r.dateBegin AS revDate, SUM(t.Price) * r.Length AS revAmount, "
-        "r.ResNumber AS revID, 'Rooms' AS revType "
-        "FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
-        "JOIN Rooms m ON m.RoomNumber = n.roomNumber JOIN RoomTypes t ON t.TypeID = m.RoomType "
-        "WHERE r.Status = 2 GROUP BY r.ResNumber, r.dateBegin, r.Length "
-        "UNION ALL "
-        "SELECT c.ChargeDate, c.Amount, c.ChargeID, 'Charge' "
-        "FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2");
+    statements << revenueTables(d) << revenueStatements(d) << revenueView(d) << revenueTotalsView();
 
     statements << QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL)")
                << cardKeyTable() << AuditTrail::schema(db);

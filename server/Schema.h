@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 6;
+constexpr int Version = 7;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 
@@ -70,7 +70,9 @@ int verify(Connection &db);
 // rentals of versions before 3 get copies of their stays; version 4 adds
 // the audit trail and what a receipt needs; the customers of versions
 // before 5 get their counts of reservations; a server engine's find indexes
-// of versions before 6 are built again with the customer's number.
+// of versions before 6 are built again with the customer's number; version
+// 7 keeps the revenue report's counts and sums by day and each room's paid
+// nights.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
@@ -101,5 +103,21 @@ QStringList stayCopyTriggers(const Dialect &dialect);
 // Triggers that keep each customer's Stays equal to the number of
 // reservations naming it, whichever table a write changes.
 QStringList stayCountTriggers(const Dialect &dialect);
+
+// The revenue report's items (qryRevenue2) and what it counts them by:
+// RevenueDays, each day's items of either kind and the sum of its charges,
+// and RoomNights, each room's nights in paid stays, kept by triggers.
+QStringList revenueTables(const Dialect &dialect);
+// The triggers that keep them and the indexes that read the items in order.
+QStringList revenueStatements(const Dialect &dialect);
+// Fill the kept tables from the rows there are, once they exist.
+QString revenueFill(const Dialect &dialect);
+QString roomNightsFill();
+QString revenueView(const Dialect &dialect);
+// Items (the number of rows of qryRevenue2) and revAmount (their sum).
+QString revenueTotalsView();
+// A query for the key (revDate, revType, revID) of the item at position ?,
+// from 0, as qryRevenue2 lists them; from version 7.
+QString revenueAtPosition(const Dialect &dialect);
 
 } // namespace Schema

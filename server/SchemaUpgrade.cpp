@@ -141,6 +141,22 @@ void rebuildFindIndexes(Connection &db)
         db.exec(s);
 }
 
+// Version 7: the revenue report reads its items in order off indexes and
+// counts and sums them from what triggers keep by day and by room.
+void keepRevenue(Connection &db)
+{
+    const Dialect &d = db.dialect();
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS qryRevenue2"));
+    for (const QString &s : revenueTables(d))
+        db.exec(s);
+    db.exec(revenueFill(d));
+    db.exec(roomNightsFill());
+    for (const QString &s : revenueStatements(d))
+        db.exec(s);
+    db.exec(revenueView(d));
+    db.exec(revenueTotalsView());
+}
+
 } // namespace
 
 void upgrade(Connection &db, const CardVault &cards)
@@ -168,6 +184,8 @@ void upgrade(Connection &db, const CardVault &cards)
         countStays(db);
     if (from < 6 && !file)
         rebuildFindIndexes(db);
+    if (from < 7)
+        keepRevenue(db);
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

@@ -30,11 +30,39 @@ inline void giveRentalsTheirSchema2Form(const SqlPeek &peek)
     peek.exec(QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (date(dateBegin, Length || ' days'))"));
 }
 
+// Takes from a current hotel file what schema 6 added for the revenue
+// report: its kept counts and sums, their triggers and indexes; the revenue
+// view goes back to its schema 5 form. The rows stay.
+inline void giveRevenueItsSchema5Form(const SqlPeek &peek)
+{
+    for (const char *t : {"Reservations_earned", "Reservations_unearned", "Reservations_reearned", "Charges_earned",
+                          "Charges_unearned", "Charges_reearned", "Rentals_earned", "Rentals_unearned",
+                          "Rentals_reearned"})
+        peek.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
+    peek.exec(QStringLiteral("DROP VIEW qryRevenueTotals"));
+    peek.exec(QStringLiteral("DROP VIEW qryRevenue2"));
+    peek.exec(QStringLiteral("DROP TABLE RevenueDays"));
+    peek.exec(QStringLiteral("DROP TABLE RoomNights"));
+    peek.exec(QStringLiteral("DROP INDEX Reservations_revenue"));
+    peek.exec(QStringLiteral("DROP INDEX Charges_revenue"));
+    peek.exec(QStringLiteral(
+        "CREATE VIEW qryRevenue2 AS "
+        "SELECT r.dateBegin AS revDate, SUM(t.Price) * r.Length AS revAmount, "
+        "r.ResNumber AS revID, 'Rooms' AS revType "
+        "FROM Reservations r JOIN Rentals n ON n.resNumber = r.ResNumber "
+        "JOIN Rooms m ON m.RoomNumber = n.roomNumber JOIN RoomTypes t ON t.TypeID = m.RoomType "
+        "WHERE r.Status = 2 GROUP BY r.ResNumber, r.dateBegin, r.Length "
+        "UNION ALL "
+        "SELECT c.ChargeDate, c.Amount, c.ChargeID, 'Charge' "
+        "FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2"));
+}
+
 // Turns the Customers table of a current hotel file back into what schema 3
 // and earlier wrote: no count of each customer's reservations, nothing
 // keeping it, the guests read through their reservations. The rows stay.
 inline void giveCustomersTheirSchema3Form(const SqlPeek &peek)
 {
+    giveRevenueItsSchema5Form(peek);
     for (const char *t : {"Reservations_counted", "Reservations_uncounted", "Reservations_recounted",
                           "Customers_counted", "Customers_recounted"})
         peek.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
@@ -56,3 +84,4 @@ inline void giveCustomersTheirSchema3Form(const SqlPeek &peek)
         "(SELECT r.custID, COUNT(*) AS n FROM Reservations r JOIN Customers c ON c.CustNum = r.custID "
         "GROUP BY r.custID) AS guests"));
 }
+

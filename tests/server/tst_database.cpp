@@ -108,9 +108,11 @@ private Q_SLOTS:
         QCOMPARE(tables, (QVariantList{QStringLiteral("AuditHead"), QStringLiteral("AuditTrail"),
                                        QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
                                        QStringLiteral("Payments"), QStringLiteral("Rentals"), QStringLiteral("Reservations"),
+                                       QStringLiteral("RevenueDays"), QStringLiteral("RoomNights"),
                                        QStringLiteral("RoomTypes"), QStringLiteral("Rooms"),
                                        QStringLiteral("SchemaVersion"), QStringLiteral("qryGuests"),
-                                       QStringLiteral("qryGuestsTotals"), QStringLiteral("qryRevenue2")}));
+                                       QStringLiteral("qryGuestsTotals"), QStringLiteral("qryRevenue2"),
+                                       QStringLiteral("qryRevenueTotals")}));
         // Column order is part of the schema.
         QCOMPARE(peek.column(QStringLiteral("SELECT name FROM pragma_table_info('Reservations')")),
                  (QVariantList{QStringLiteral("ResNumber"), QStringLiteral("custID"),

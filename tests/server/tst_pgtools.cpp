@@ -140,6 +140,14 @@ private Q_SLOTS:
                                     "CREATE VIEW qryGuests AS SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, "
                                     "c.Province, c.BusPhone, (SELECT COUNT(*) FROM Reservations r WHERE r.custID = "
                                     "c.CustNum) AS NumberOfReservations, c.CustNum AS CustNum FROM Customers c",
+                                    "DROP VIEW qryRevenueTotals", "DROP VIEW qryRevenue2",
+                                    "DROP TRIGGER Reservations_revenue ON Reservations",
+                                    "DROP TRIGGER Charges_revenue ON Charges", "DROP TRIGGER Rentals_revenue ON Rentals",
+                                    "DROP FUNCTION reservations_revenue()", "DROP FUNCTION charges_revenue()",
+                                    "DROP FUNCTION rentals_revenue()", "DROP TABLE RevenueDays", "DROP TABLE RoomNights",
+                                    "DROP INDEX Reservations_revenue", "DROP INDEX Charges_revenue",
+                                    "CREATE VIEW qryRevenue2 AS SELECT c.ChargeDate AS revDate, c.Amount AS revAmount, "
+                                    "c.ChargeID AS revID, 'Charge' AS revType FROM Charges c",
                                     "UPDATE SchemaVersion SET version = 4"})
                 old.exec(QLatin1String(sql));
         }
