@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -30,7 +31,7 @@ double peakMegabytes()
 // The other reports: Show to page 1, the last page right after, and their
 // totals read afresh.
 void timeReport(QTextStream &out, QObject *report, Report::DataReport &shown, const QString &command,
-                const QString &totalColumn, Report::Aggregate totalFunction)
+                const QString &totalColumn, Report::Aggregate totalFunction, const QString &exportDir)
 {
     QElapsedTimer clock;
     clock.start();
@@ -59,6 +60,8 @@ void timeReport(QTextStream &out, QObject *report, Report::DataReport &shown, co
     const Report::Total t = source->total(totalFunction, totalColumn, -1);
     out << "  Row count and total read afresh: " << clock.elapsed() << " ms (" << rows << " rows, "
         << Report::Layout::display(t, totalFunction, t.money ? Report::CurrencyFormat : QString()) << ")\n";
+    if (!exportDir.isEmpty())
+        preview->exportPdf(QDir(exportDir).filePath(command + QStringLiteral(".pdf")));
     preview->close();
 }
 
@@ -91,7 +94,10 @@ int main(int argc, char **argv)
     const QCommandLineOption only(QStringLiteral("report"),
                                   QStringLiteral("Only this report: guests, revenue or rooms (default: all)."),
                                   QStringLiteral("name"));
-    p.addOptions({guests, pdfPages, pdfWriters, jumps, pdfFile, cardKey, only});
+    const QCommandLineOption exportDir(QStringLiteral("export"),
+                                       QStringLiteral("Export the revenue and rooms reports whole as PDF files here."),
+                                       QStringLiteral("dir"));
+    p.addOptions({guests, pdfPages, pdfWriters, jumps, pdfFile, cardKey, only, exportDir});
     p.addPositionalArgument(QStringLiteral("file"),
                             QStringLiteral("A hotel database to read, a file or a PostgreSQL URI; a file is generated "
                                            "(and then kept) when it does not exist. "
@@ -124,10 +130,10 @@ int main(int argc, char **argv)
         const QString which = p.value(only);
         if (which == QLatin1String("revenue") || which.isEmpty())
             timeReport(out, desk.RevenueReport(), Report::revenue(), QStringLiteral("Revenue"),
-                       QStringLiteral("revAmount"), Report::Aggregate::Sum);
+                       QStringLiteral("revAmount"), Report::Aggregate::Sum, p.value(exportDir));
         if (which == QLatin1String("rooms") || which.isEmpty())
             timeReport(out, desk.RoomsReport(), Report::rooms(), QStringLiteral("Type_Grouping"),
-                       QStringLiteral("Price"), Report::Aggregate::Average);
+                       QStringLiteral("Price"), Report::Aggregate::Average, p.value(exportDir));
         if (!which.isEmpty() && which != QLatin1String("guests"))
             return 0;
 

@@ -4,6 +4,8 @@
 #include "RackBench.h"
 #include "Booking.h"
 #include "Checkin.h"
+#include "Payment.h"
+#include "StayCharges.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "Rng.h"
@@ -578,6 +580,80 @@ void Bench::writes()
     };
     row(QStringLiteral("newRes + bookRooms (a booking)"), bookServer, bookBest);
     row(QStringLiteral("check-in of 4 ready rooms"), checkInServer, checkInBest);
+    // What the revenue report's triggers keep: a charge posted to a stay in
+    // house, and a check-out, on a stay of the ready rooms checked in first.
+    const auto inHouse = [this](int i) {
+        const qint32 res = m_b->book(m_customers[size_t(i)], m_today, 3, m_ready);
+        m_booked.push_back(res);
+        m_b->checkIn(res);
+        return res;
+    };
+    const auto charged = [this](qint32 res, qint32 charge) {
+        const QString r = m_b->charges(res).join(QLatin1Char(','));
+        m_b->run(QStringLiteral("DELETE FROM Charges WHERE ChargeID = ?"), {charge});
+        return r;
+    };
+    const auto amount = [](int i) { return Currency::fromTenThousandths(10000 + 100 * i); };
+    row(QStringLiteral("postCharge to a stay in house"),
+        [=, this](int i, Stopwatch &w) {
+            const qint32 res = inHouse(i);
+            w.start();
+            const Desk::PostedCharge c = Desk::postCharge(*m_s, res, QStringLiteral("Minibar"), m_today, amount(i), m_today);
+            w.stop();
+            const QString r = c.ok() ? charged(res, c.id) : c.problem;
+            restore(res);
+            return r;
+        },
+        [=, this](int i, Stopwatch &w) {
+            const qint32 res = inHouse(i);
+            w.start();
+            const qint32 id = m_b->value(QStringLiteral("INSERT INTO Charges (Description, ChargeDate, reserv, Amount) "
+                                                        "VALUES ('Minibar', ?, ?, ?) RETURNING ChargeID"),
+                                         {m_today, res, amount(i).tenThousandths()})
+                                  .toInt();
+            w.stop();
+            const QString r = charged(res, id);
+            restore(res);
+            return r;
+        });
+    const auto paid = [this](qint32 res) {
+        QStringList codes;
+        for (qint16 r : m_ready)
+            codes << QString::number(m_b->roomStatus(r));
+        const QString r = m_b->reservation(res).section(QLatin1Char('|'), 4) + QLatin1Char('|')
+                          + codes.join(QLatin1Char(',')) + QLatin1Char('|')
+                          + m_b->value(QStringLiteral("SELECT PaidNights FROM Payments WHERE ResNumber = ?"), {res}).toString();
+        m_b->run(QStringLiteral("DELETE FROM Payments WHERE ResNumber = ?"), {res});
+        return r;
+    };
+    row(QStringLiteral("check-out (paid) of 4 rooms"),
+        [=, this](int i, Stopwatch &w) {
+            const qint32 res = inHouse(i);
+            w.start();
+            const Desk::Result out = Desk::pay(*m_s, res, m_today.addDays(3), m_today);
+            w.stop();
+            const QString r = out.ok() ? paid(res) : out.problem;
+            restore(res);
+            return r;
+        },
+        [=, this](int i, Stopwatch &w) {
+            const qint32 res = inHouse(i);
+            w.start();
+            m_b->begin();
+            m_b->run(QStringLiteral("UPDATE Reservations SET Status = 2 WHERE ResNumber = ?"), {res});
+            m_b->run(QStringLiteral("INSERT INTO Payments (ResNumber, PaidOn, PaidNights) VALUES (?, ?, 3)"), {res, m_today});
+            m_b->run(QStringLiteral("UPDATE Rentals SET PaidPrice = (SELECT t.Price FROM Rooms m JOIN RoomTypes t "
+                                    "ON t.TypeID = m.RoomType WHERE m.RoomNumber = Rentals.roomNumber) WHERE resNumber = ?"),
+                     {res});
+            m_b->run(QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
+                                    "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"),
+                     {res});
+            m_b->commit();
+            w.stop();
+            const QString r = paid(res);
+            restore(res);
+            return r;
+        });
     // The same desk actions with the audit trail beside them without it,
     // call by call in turn, so that the ratio is what the trail adds.
     const auto trailOff = [this](const Side &side) {

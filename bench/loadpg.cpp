@@ -2,6 +2,7 @@
 // the benchmarks can run on the server engine at full size.
 #include "DbError.h"
 #include "Dialect.h"
+#include "Schema.h"
 #include "cServ.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,15 @@ bool keepsOwnRows(const QString &table)
            || table.compare(QLatin1String("CardKey"), Qt::CaseInsensitive) == 0;
 }
 
+// What the revenue triggers keep is counted afresh from the loaded rows: a
+// file of an earlier schema has none of it, and each engine keys a day
+// without a date its own way.
+bool keptByTriggers(const QString &table)
+{
+    return table.compare(QLatin1String("RevenueDays"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("RoomNights"), Qt::CaseInsensitive) == 0;
+}
+
 void csvField(QByteArray &line, const QVariant &v)
 {
     if (v.isNull())
@@ -47,7 +57,7 @@ void csvField(QByteArray &line, const QVariant &v)
 class Loader
 {
 public:
-    Loader(const QString &file, const QString &location) : m_file(QUuid::createUuid().toString())
+    Loader(const QString &file, const QString &location) : m_file(QUuid::createUuid().toString()), m_location(location)
     {
         QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_file);
         lite.setDatabaseName(file);
@@ -90,8 +100,14 @@ public:
             rebuild << indexes.value(1).toString();
         }
         for (const QString &t : names)
-            if (!keepsOwnRows(t))
+            if (!keepsOwnRows(t) && !keptByTriggers(t))
                 copy(t);
+        QElapsedTimer counting;
+        counting.start();
+        const std::unique_ptr<Dialect> dialect = Dialect::forLocation(m_location);
+        exec(Schema::revenueFill(*dialect));
+        exec(Schema::roomNightsFill());
+        out << "Revenue counted by day and room in " << counting.elapsed() / 1000.0 << " s\n";
         QElapsedTimer building;
         building.start();
         for (const QString &definition : std::as_const(rebuild))
@@ -185,6 +201,7 @@ private:
     }
 
     QString m_file;
+    QString m_location;
     QString m_server = QUuid::createUuid().toString();
     PGconn *m_conn = nullptr;
 };

@@ -460,6 +460,11 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
         }
         where = QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
     }
+    // The server engine's driver reads one statement at a time on a
+    // connection: a pass's open statement is dropped, and taken up again
+    // where it was by the next rows asked for.
+    m_live.reset();
+    m_livePos = -1;
     // Sums of whole numbers stay whole in the database, and it refuses one
     // that overflows rather than wrapping.
     const QString counted = function == Aggregate::RowCount ? QStringLiteral("*") : column;

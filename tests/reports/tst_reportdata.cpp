@@ -3,6 +3,7 @@
 #include "DeskAction.h"
 #include "Dialect.h"
 #include "ReportFixture.h"
+#include "Schema.h"
 #include "SqlPeek.h"
 
 #include <QDir>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void rowsFoundByKeyAreRowsByPosition();
     void guestsOfAnEarlierDatabase();
     void guestsCountedWhateverWrites();
+    void revenueCountedWhateverWrites();
+    void aPassReadsOnBetweenGroupTotals();
     void reportsReadAHotStandby();
 };
 
@@ -501,3 +504,114 @@ void tst_reportdata::reportsReadAHotStandby()
 
 QTEST_GUILESS_MAIN(tst_reportdata)
 #include "tst_reportdata.moc"
+
+// The revenue report's count, total and page starts come from what triggers
+// keep; after each kind of write, by the desk or by another program, they
+// agree with the items counted and summed afresh, item by item.
+void tst_reportdata::revenueCountedWhateverWrites()
+{
+    ReportFixture f;
+    const qint32 twin = f.addType(u"Twin"_s, 10000, QString(), 101, 103);
+    f.addType(u"Suite"_s, 25000, QString(), 201, 201);
+    f.addGuest(u"Ann"_s, u"Lee"_s, 0);
+    const qint32 a = f.paidStay(QDate(2026, 3, 1), 2, 101, {500, 1});
+    const qint32 b = f.paidStay(QDate(2026, 3, 1), 3, 201, {1234});
+    const qint32 open = f.server->newRes(QDate(2026, 3, 2), 1);
+    f.server->addRoom(102);
+    const qint32 extra = f.server->addCharge(u"Phone"_s, QDate(2026, 3, 2), ReportFixture::money(75));
+    SqlPeek peek(f.location());
+    const std::unique_ptr<Dialect> dialect = Dialect::forLocation(f.location());
+    // The key of the item at a position, as the report finds a far page.
+    const QString at = Schema::revenueAtPosition(*dialect);
+
+    const auto agree = [&](const char *step) {
+        const QVariantList keys = peek.column(
+            u"SELECT CAST(revDate AS TEXT) || ' ' || revType || ' ' || CAST(revID AS TEXT) FROM qryRevenue2"_s);
+        const QVariantList expected = peek.column(
+            u"SELECT CAST(revDate AS TEXT) || ' ' || revType || ' ' || CAST(revID AS TEXT) FROM ("
+            "SELECT r.dateBegin AS revDate, 'Rooms' AS revType, r.ResNumber AS revID FROM Reservations r "
+            "WHERE r.Status = 2 UNION ALL SELECT c.ChargeDate, 'Charge', c.ChargeID FROM Charges c "
+            "JOIN Reservations r ON r.ResNumber = c.reserv WHERE r.Status = 2) AS i "
+            "ORDER BY revDate, revType, revID"_s);
+        const qint64 sum = peek.value(
+            u"SELECT COALESCE(SUM(a), 0) FROM (SELECT (SELECT SUM(t.Price) FROM Rentals n "
+            "JOIN Rooms m ON m.RoomNumber = n.roomNumber JOIN RoomTypes t ON t.TypeID = m.RoomType "
+            "WHERE n.resNumber = r.ResNumber) * r.Length AS a FROM Reservations r WHERE r.Status = 2 "
+            "UNION ALL SELECT c.Amount FROM Charges c JOIN Reservations r ON r.ResNumber = c.reserv "
+            "WHERE r.Status = 2) AS i"_s).toLongLong();
+        QVariantList found;
+        for (qsizetype p = 0; p < expected.size(); ++p)
+            found << peek.column(u"SELECT CAST(revDate AS TEXT) || ' ' || revType || ' ' || CAST(revID AS TEXT) "
+                                 "FROM (%1) AS item"_s.arg(at), {qint64(p)});
+        auto source = DataEnvironment::open(u"Revenue"_s);
+        const bool ok = keys == expected && found == expected && source->rowCount() == expected.size()
+                        && source->total(Aggregate::Sum, u"revAmount"_s, -1).sum == sum;
+        if (!ok)
+            qWarning("%s: listed %s, found %s, expected %s; counted %lld, summed %lld, expected %lld of %lld", step,
+                     qPrintable(QVariant(keys).toStringList().join(u',')),
+                     qPrintable(QVariant(found).toStringList().join(u',')),
+                     qPrintable(QVariant(expected).toStringList().join(u',')), source->rowCount(),
+                     source->total(Aggregate::Sum, u"revAmount"_s, -1).sum, qint64(expected.size()), sum);
+        return ok;
+    };
+    QVERIFY(agree("desk check-outs"));
+    QCOMPARE(DataEnvironment::open(u"Revenue"_s)->rowCount(), 5);
+
+    QVERIFY(f.server->findRes(open));
+    f.server->resStatus(2);
+    QVERIFY(agree("a stay paid after its charge"));
+    peek.exec(u"UPDATE RoomTypes SET Price = Price + 10000 WHERE TypeID = ?"_s, {twin});
+    QVERIFY(agree("a price changed"));
+    peek.exec(u"UPDATE Rooms SET RoomType = ? WHERE RoomNumber = 102"_s, {twin + 1});
+    QVERIFY(agree("a room retyped"));
+    peek.exec(u"UPDATE Charges SET Amount = Amount * 3, ChargeDate = ? WHERE ChargeID = ?"_s,
+              {dialect->encodeDate(QDate(2026, 2, 27)), extra});
+    QVERIFY(agree("a charge changed and redated"));
+    peek.exec(u"UPDATE Charges SET reserv = ? WHERE reserv = ?"_s, {b, a});
+    QVERIFY(agree("charges moved to another stay"));
+    peek.exec(u"UPDATE Reservations SET dateBegin = ?, Length = 5 WHERE ResNumber = ?"_s,
+              {dialect->encodeDate(QDate(2026, 4, 1)), b});
+    QVERIFY(agree("a paid stay moved and lengthened"));
+    peek.exec(u"INSERT INTO Rentals (resNumber, roomNumber) VALUES (?, 103)"_s, {a});
+    peek.exec(u"UPDATE Rentals SET roomNumber = 102 WHERE resNumber = ? AND roomNumber = 101"_s, {a});
+    QVERIFY(agree("a paid stay's rooms added and moved"));
+    peek.exec(u"DELETE FROM Rooms WHERE RoomNumber = 103"_s);
+    QVERIFY(agree("a room deleted"));
+    peek.exec(u"UPDATE Reservations SET Status = 1 WHERE ResNumber = ?"_s, {open});
+    QVERIFY(agree("a stay no longer paid"));
+    peek.exec(u"INSERT INTO Reservations (ResNumber, custID, dateBegin, Length, Status) VALUES (?, 1, ?, 2, 2)"_s,
+              {open + 100, dialect->encodeDate(QDate(2026, 3, 1))});
+    peek.exec(u"UPDATE Charges SET reserv = ? WHERE reserv = ?"_s, {open + 100, b});
+    peek.exec(u"UPDATE Rentals SET resNumber = ? WHERE resNumber = ?"_s, {open + 100, open});
+    QVERIFY(agree("a paid stay written by another program takes charges and rooms"));
+    peek.exec(u"UPDATE Reservations SET ResNumber = ? WHERE ResNumber = ?"_s, {open + 200, open + 100});
+    QVERIFY(agree("a paid stay renumbered"));
+    peek.exec(u"DELETE FROM Charges WHERE ChargeID = ?"_s, {extra});
+    peek.exec(u"DELETE FROM Reservations WHERE ResNumber = ?"_s, {a});
+    peek.exec(u"DELETE FROM Rentals WHERE resNumber = ?"_s, {a});
+    QVERIFY(agree("a charge and a paid stay deleted"));
+}
+
+// A pass (an export) reads rows in order while each group's total is asked
+// for between them, as the rooms report's bands do; on either engine the
+// rows go on where they were.
+void tst_reportdata::aPassReadsOnBetweenGroupTotals()
+{
+    ReportFixture f;
+    f.addType(u"Suite"_s, 20000, QString(), 301, 302);
+    f.addType(u"Double"_s, 10000, QString(), 101, 103);
+    auto source = DataEnvironment::open(u"Type_Grouping"_s);
+    const QStringList cols = source->columns();
+    QList<int> numbers;
+    QList<qint64> counts;
+    {
+        Pass pass(*source);
+        for (qint64 row = 0; row < 5; ++row) {
+            for (const Row &r : source->rows(row, 1))
+                numbers << column(r, cols, u"RoomNumber"_s).toInt();
+            counts << source->total(Aggregate::RowCount, u"Counter"_s, row < 2 ? 0 : 1).count;
+        }
+    }
+    QCOMPARE(numbers, (QList<int>{301, 302, 101, 102, 103}));
+    QCOMPARE(counts, (QList<qint64>{2, 2, 3, 3, 3}));
+}
