@@ -30,10 +30,10 @@ inline void giveRentalsTheirSchema2Form(const SqlPeek &peek)
     peek.exec(QStringLiteral("CREATE INDEX Reservations_stayEnd ON Reservations (date(dateBegin, Length || ' days'))"));
 }
 
-// Takes from a current hotel file what schema 6 added for the revenue
+// Takes from a current hotel file what schema 7 added for the revenue
 // report: its kept counts and sums, their triggers and indexes; the revenue
-// view goes back to its schema 5 form. The rows stay.
-inline void giveRevenueItsSchema5Form(const SqlPeek &peek)
+// view goes back to its schema 6 form. The rows stay.
+inline void giveRevenueItsSchema6Form(const SqlPeek &peek)
 {
     for (const char *t : {"Reservations_earned", "Reservations_unearned", "Reservations_reearned", "Charges_earned",
                           "Charges_unearned", "Charges_reearned", "Rentals_earned", "Rentals_unearned",
@@ -62,7 +62,7 @@ inline void giveRevenueItsSchema5Form(const SqlPeek &peek)
 // keeping it, the guests read through their reservations. The rows stay.
 inline void giveCustomersTheirSchema3Form(const SqlPeek &peek)
 {
-    giveRevenueItsSchema5Form(peek);
+    giveRevenueItsSchema6Form(peek);
     for (const char *t : {"Reservations_counted", "Reservations_uncounted", "Reservations_recounted",
                           "Customers_counted", "Customers_recounted"})
         peek.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
