@@ -17,7 +17,20 @@ namespace {
 
 bool onPostgres(const Connection &db)
 {
-    return db.dialect().driverName() == QLatin1String("QPSQL");
+    return db.dialect().engine() == Dialect::Engine::Postgres;
+}
+
+// A statement as `make` writes it for the engine of `db`, written once for
+// each engine: a desk runs the same few all day.
+template <typename Make>
+const QString &once(const Connection &db, Make make)
+{
+    if (onPostgres(db)) {
+        static const QString s = make(db.dialect());
+        return s;
+    }
+    static const QString s = make(db.dialect());
+    return s;
 }
 
 QString roomsText(const std::vector<qint16> &rooms)
@@ -38,7 +51,7 @@ std::vector<qint16> roomsFrom(const QString &text)
 
 QString atText(const QDateTime &at)
 {
-    return at.toUTC().toString(Qt::ISODateWithMs);
+    return (at.timeSpec() == Qt::UTC ? at : at.toUTC()).toString(Qt::ISODateWithMs);
 }
 
 QString numberOrEmpty(qint32 n)
@@ -47,12 +60,15 @@ QString numberOrEmpty(qint32 n)
 }
 
 // Each field with its length before it, so that no text can pass for two.
-QByteArray sealed(const QStringList &fields)
+QByteArray sealed(std::initializer_list<QString> fields)
 {
     QByteArray out;
+    out.reserve(512);
     for (const QString &f : fields) {
         const QByteArray b = f.toUtf8();
-        out += QByteArray::number(b.size()) + ':' + b;
+        out += QByteArray::number(b.size());
+        out += ':';
+        out += b;
     }
     return out;
 }
@@ -90,48 +106,90 @@ AuditRow rowFrom(const QVariantList &v)
     return r;
 }
 
-void insert(Connection &db, const AuditRow &r, const QString &hash)
+// Adds row `r`; `last` is its seal as the trail's last row, or null.
+void insert(Connection &db, const AuditRow &r, const QString &hash, const QVariant &last)
 {
     const Dialect &d = db.dialect();
-    const QString t = d.placeholder(ColType::Text);
-    db.exec(QStringLiteral("INSERT INTO AuditTrail (%1, Hash) VALUES (?, %2, %2, %2, ?, ?, %2, %2, %2)").arg(Columns, t),
+    db.exec(once(db, [](const Dialect &engine) {
+                return QStringLiteral("INSERT INTO AuditTrail (%1, Hash, LastSeal) VALUES (?, %2, %2, %2, ?, ?, %2, %2, %2, %2)")
+                    .arg(Columns, engine.placeholder(ColType::Text));
+            }),
             {r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
              nullableNumber(r.reservation), nullableNumber(r.customer), d.encodeText(roomsText(r.rooms)),
-             d.encodeText(r.summary), d.encodeText(hash)});
+             d.encodeText(r.summary), d.encodeText(hash), last});
 }
 
-void setHead(Connection &db, qint64 seq, const QString &hash, const QString &seal)
+QString lastSealClearing(const Dialect &d)
 {
-    const Dialect &d = db.dialect();
-    db.exec(QStringLiteral("INSERT INTO AuditHead (id, Seq, Hash, Seal) VALUES (1, ?, %1, %1) "
-                           "ON CONFLICT (id) DO UPDATE SET Seq = excluded.Seq, Hash = excluded.Hash, "
-                           "Seal = excluded.Seal").arg(d.placeholder(ColType::Text)),
-            {seq, d.encodeText(hash), d.encodeText(seal)});
+    return QStringLiteral("UPDATE AuditTrail SET LastSeal = NULL WHERE Seq = ? AND Hash = %1 AND LastSeal IS NOT NULL")
+        .arg(d.placeholder(ColType::Text));
 }
 
-// Adds row `r` after `end` and moves the head on to it, if the head still
-// names `end`; false, with nothing written, if it does not.
+// Adds row `r` after row `end`, taking over its seal as the last row, if
+// it still holds that seal; false, with nothing written, if it does not.
 bool insertAfter(Connection &db, const AuditRow &r, const QString &hash, const QString &seal, const AuditEnd &end)
 {
     const Dialect &d = db.dialect();
-    const QString t = d.placeholder(ColType::Text);
-    const QVariantList head{r.seq, d.encodeText(hash), d.encodeText(seal), end.seq, d.encodeText(end.hash)};
-    const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
-                           nullableNumber(r.reservation), nullableNumber(r.customer),
-                           d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash)};
-    const QString moveHead = QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = %1, Seal = %1 "
-                                            "WHERE id = 1 AND Seq = ? AND Hash = %1").arg(t);
+    const QVariantList previous{end.seq, d.encodeText(end.hash)};
     if (onPostgres(db)) {
-        // One round trip: the row is added only if the head moved.
-        return db.exec(QStringLiteral("WITH moved AS (%1 RETURNING id) INSERT INTO AuditTrail (%2, Hash) "
-                                      "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                      "%3, %3, %3 FROM moved").arg(moveHead, Columns, t),
-                       head + row) == 1;
+        // One round trip: the row is added only if the one before gave up
+        // its seal.
+        const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
+                               nullableNumber(r.reservation), nullableNumber(r.customer),
+                               d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash),
+                               d.encodeText(seal)};
+        const QString &both = once(db, [](const Dialect &engine) {
+            return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) "
+                                  "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                  "%3, %3, %3, %3 FROM cleared")
+                .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
+        });
+        return db.exec(both, previous + row) == 1;
     }
-    if (db.exec(moveHead, head) != 1)
+    if (db.exec(once(db, [](const Dialect &engine) { return lastSealClearing(engine); }), previous) != 1)
         return false;
-    insert(db, r, hash);
+    insert(db, r, hash, d.encodeText(seal));
     return true;
+}
+
+// The trail's last row as stored: its number, hash and seal as the last.
+struct Tail
+{
+    qint64 seq = 0;
+    QString hash;
+    QVariant seal;
+};
+
+Tail tail(Connection &db)
+{
+    const QueryResult r = db.select(QStringLiteral("SELECT Seq, Hash, LastSeal FROM AuditTrail ORDER BY Seq DESC LIMIT 1"));
+    if (r.isEmpty())
+        return {};
+    return {r.at(0, 0).toLongLong(), r.at(0, 1).toString(), r.at(0, 2)};
+}
+
+// The guards that keep the rows as written: only a row's seal as the last
+// may be cleared, when the next row takes it over.
+QStringList guards(bool pg)
+{
+    const QStringList same = (Columns + QStringLiteral(", Hash")).split(QStringLiteral(", "));
+    if (pg) {
+        const QString cols = QStringLiteral("NEW.") + same.join(QStringLiteral(", NEW."));
+        return {QStringLiteral("CREATE FUNCTION audit_append_only() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF TG_OP = 'UPDATE' AND NEW.LastSeal IS NULL AND ROW(%1) IS NOT DISTINCT FROM ROW(%2) "
+                               "THEN RETURN NEW; END IF; "
+                               "RAISE EXCEPTION 'the audit trail is append-only'; END $$")
+                    .arg(cols, QString(cols).replace(QStringLiteral("NEW."), QStringLiteral("OLD."))),
+                QStringLiteral("CREATE TRIGGER AuditTrail_appendOnly BEFORE UPDATE OR DELETE ON AuditTrail "
+                               "FOR EACH ROW EXECUTE FUNCTION audit_append_only()")};
+    }
+    QStringList changed{QStringLiteral("NEW.LastSeal IS NOT NULL")};
+    for (const QString &c : same)
+        changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(c);
+    const QString refuse = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'the audit trail is append-only'); END");
+    return {QStringLiteral("CREATE TRIGGER AuditTrail_UPDATE BEFORE UPDATE ON AuditTrail WHEN %1 %2")
+                .arg(changed.join(QStringLiteral(" OR ")), refuse),
+            QStringLiteral("CREATE TRIGGER AuditTrail_DELETE BEFORE DELETE ON AuditTrail %1").arg(refuse)};
 }
 
 } // namespace
@@ -152,40 +210,53 @@ QString AuditTrail::thisDesk()
 QStringList AuditTrail::schema(Connection &db)
 {
     const bool pg = onPostgres(db);
-    QStringList s{
-        // Plain types and text times, so that the trail reads as it is in
-        // the engine's own shell. No index but the key: each row then costs a
-        // desk action one page of the file, and the screen's filters read
-        // the rows from the newest back.
-        // On the file engine the key is the row's own number, so the table
-        // is one tree and a row one page of it.
-        QStringLiteral("CREATE TABLE AuditTrail (Seq %1 NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
-                       "Desk TEXT NOT NULL, Action TEXT NOT NULL, Reservation INTEGER, Customer INTEGER, "
-                       "Rooms TEXT NOT NULL, Summary TEXT NOT NULL, Hash TEXT NOT NULL)")
-            .arg(pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER")),
-        QStringLiteral("CREATE TABLE AuditHead (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
-                       "Seq BIGINT NOT NULL, Hash TEXT NOT NULL, Seal TEXT NOT NULL)"),
-    };
+    // Plain types and text times, so that the trail reads as it is in the
+    // engine's own shell. No index but the key: each row then costs a desk
+    // action one page of the file, and the screen's filters read the rows
+    // from the newest back. On the file engine the key is the row's own
+    // number, so the table is one tree and a row one page of it. The last
+    // row carries its own seal as the last (LastSeal), which the next row
+    // takes over in the same page, so that a row removed from the end is
+    // found without a page of its own.
+    return QStringList{QStringLiteral("CREATE TABLE AuditTrail (Seq %1 NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
+                                      "Desk TEXT NOT NULL, Action TEXT NOT NULL, Reservation INTEGER, "
+                                      "Customer INTEGER, Rooms TEXT NOT NULL, Summary TEXT NOT NULL, "
+                                      "Hash TEXT NOT NULL, LastSeal TEXT)")
+                           .arg(pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER"))}
+           + guards(pg);
+}
+
+void AuditTrail::sealLastRow(Connection &db)
+{
+    const bool pg = onPostgres(db);
+    const QueryResult had = db.select(
+        pg ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                            "AND table_name = 'audithead'")
+           : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'AuditHead'"));
+    if (had.at(0, 0).toInt() == 0)
+        return;
     if (pg) {
-        s << QStringLiteral("CREATE FUNCTION audit_append_only() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                            "RAISE EXCEPTION 'the audit trail is append-only'; END $$")
-          << QStringLiteral("CREATE TRIGGER AuditTrail_appendOnly BEFORE UPDATE OR DELETE ON AuditTrail "
-                            "FOR EACH ROW EXECUTE FUNCTION audit_append_only()");
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AuditTrail_appendOnly ON AuditTrail"));
+        db.exec(QStringLiteral("DROP FUNCTION IF EXISTS audit_append_only()"));
     } else {
-        for (const char *event : {"UPDATE", "DELETE"})
-            s << QStringLiteral("CREATE TRIGGER AuditTrail_%1 BEFORE %1 ON AuditTrail BEGIN "
-                                "SELECT RAISE(ABORT, 'the audit trail is append-only'); END")
-                     .arg(QLatin1String(event));
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AuditTrail_UPDATE"));
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AuditTrail_DELETE"));
     }
-    return s;
+    db.exec(QStringLiteral("ALTER TABLE AuditTrail ADD COLUMN LastSeal TEXT"));
+    // The head's seal is the same; a head that names another row than the
+    // last leaves it without, which verify() reports as before.
+    db.exec(QStringLiteral("UPDATE AuditTrail SET LastSeal = (SELECT h.Seal FROM AuditHead h WHERE h.id = 1 "
+                           "AND h.Seq = AuditTrail.Seq AND h.Hash = AuditTrail.Hash) "
+                           "WHERE Seq = (SELECT MAX(Seq) FROM AuditTrail)"));
+    db.exec(QStringLiteral("DROP TABLE AuditHead"));
+    for (const QString &s : guards(pg))
+        db.exec(s);
 }
 
 std::pair<qint64, QString> AuditTrail::last(Connection &db)
 {
-    const QueryResult head = db.select(QStringLiteral("SELECT Seq, Hash FROM AuditHead WHERE id = 1"));
-    if (head.isEmpty())
-        return {0, QString()};
-    return {head.at(0, 0).toLongLong(), head.at(0, 1).toString()};
+    const Tail t = tail(db);
+    return {t.seq, t.hash};
 }
 
 void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end)
@@ -195,25 +266,33 @@ void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote 
     r.at = QDateTime::currentDateTimeUtc();
     r.desk = thisDesk();
     // Without the key the row is kept, unsealed, and verify() names it.
-    const auto seal = [&](const QString &previous, QString &hash, QString &headSeal) {
-        r.seq = end.seq + 1;
+    QString hash, seal;
+    const auto sealAfter = [&](qint64 seq, const QString &previous) {
+        r.seq = seq + 1;
         hash = cards.hasKey() ? cards.tag(rowMessage(r, previous)) : QString();
-        headSeal = cards.hasKey() ? cards.tag(headMessage(r.seq, hash)) : QString();
+        seal = cards.hasKey() ? cards.tag(headMessage(r.seq, hash)) : QString();
     };
-    QString hash, headSeal;
     if (end.known && end.seq > 0) {
-        seal(end.hash, hash, headSeal);
-        if (insertAfter(db, r, hash, headSeal, end)) {
+        sealAfter(end.seq, end.hash);
+        if (insertAfter(db, r, hash, seal, end)) {
             end = {r.seq, hash, true};
             return;
         }
     }
-    // The lock is this transaction's, so the head read now stays the last.
-    const auto [seq, previous] = last(db);
-    end = {seq, previous, true};
-    seal(previous, hash, headSeal);
-    insert(db, r, hash);
-    setHead(db, r.seq, hash, headSeal);
+    // The lock is this transaction's, so the last row read now stays the
+    // last. One that no longer holds its seal as the last had rows after it
+    // removed: the new row leaves a gap there, so that verify() still finds
+    // it, rather than follow on as if nothing were missing.
+    const Tail t = tail(db);
+    const bool sealed = !t.seal.isNull()
+                        && (!cards.hasKey() || t.seal.toString() == cards.tag(headMessage(t.seq, t.hash)));
+    sealAfter(t.seq + (t.seq > 0 && !sealed ? 1 : 0), t.hash);
+    if (sealed) {
+        if (!insertAfter(db, r, hash, seal, {t.seq, t.hash, true}))
+            throw DbError(QStringLiteral("The audit trail's last row changed while a row was added to it"));
+    } else {
+        insert(db, r, hash, db.dialect().encodeText(seal));
+    }
     end = {r.seq, hash, true};
 }
 
@@ -235,13 +314,17 @@ void AuditTrail::carry(Connection &db, const CardVault &cards, const std::vector
 {
     if (rows.empty())
         return;
-    const qint64 seq = last(db).first;
-    if (rows.front().seq != seq + 1)
-        throw DbError(QStringLiteral("the rows carried over do not follow row %1 of the trail").arg(seq));
-    for (size_t i = 0; i < rows.size(); ++i)
-        insert(db, rows[i], hashes.at(qsizetype(i)));
+    const Tail t = tail(db);
+    if (rows.front().seq != t.seq + 1)
+        throw DbError(QStringLiteral("the rows carried over do not follow row %1 of the trail").arg(t.seq));
+    if (t.seq > 0)
+        db.exec(QStringLiteral("UPDATE AuditTrail SET LastSeal = NULL WHERE Seq = ?"), {t.seq});
     const QString hash = hashes.back();
-    setHead(db, rows.back().seq, hash, cards.hasKey() ? cards.tag(headMessage(rows.back().seq, hash)) : QString());
+    for (size_t i = 0; i < rows.size(); ++i)
+        insert(db, rows[i], hashes.at(qsizetype(i)),
+               i + 1 < rows.size() ? QVariant(QMetaType::fromType<QString>())
+                                   : db.dialect().encodeText(cards.hasKey() ? cards.tag(headMessage(rows.back().seq, hash))
+                                                                            : QString()));
 }
 
 std::vector<AuditRow> AuditTrail::rows(cServ &server, const AuditFilter &f, int limit)
@@ -306,13 +389,15 @@ AuditVerdict AuditTrail::verify(cServ &server)
     Connection &db = *server.m_db;
     qint64 expected = 1;
     QString previous;
-    db.forEach(QStringLiteral("SELECT %1, Hash FROM AuditTrail ORDER BY Seq").arg(Columns), {},
+    QVariant lastSeal;
+    db.forEach(QStringLiteral("SELECT %1, Hash, LastSeal FROM AuditTrail ORDER BY Seq").arg(Columns), {},
                [&](const QSqlQuery &q) {
                    if (!v.ok())
                        return;
                    QVariantList values;
                    for (int i = 0; i < 9; ++i)
                        values << q.value(i);
+                   lastSeal = q.value(9);
                    const AuditRow r = rowFrom(values);
                    const QString hash = values.at(8).toString();
                    ++v.rows;
@@ -336,29 +421,17 @@ AuditVerdict AuditTrail::verify(cServ &server)
                });
     if (!v.ok())
         return v;
-    const QueryResult head = db.select(QStringLiteral("SELECT Seq, Hash, Seal FROM AuditHead WHERE id = 1"));
     const qint64 lastSeq = expected - 1;
-    if (head.isEmpty()) {
-        if (lastSeq > 0) {
-            v.badRow = lastSeq;
-            v.problem = QStringLiteral("The trail's head is missing: whether rows after row %1 were removed "
-                                       "cannot be told.").arg(lastSeq);
-        }
+    if (lastSeq == 0)
         return v;
-    }
-    const qint64 headSeq = head.at(0, 0).toLongLong();
-    const QString headHash = head.at(0, 1).toString();
-    if (head.at(0, 2).toString() != cards.tag(headMessage(headSeq, headHash))) {
-        v.badRow = headSeq;
-        v.problem = QStringLiteral("The trail's head was changed: it no longer matches its seal.");
-    } else if (headSeq > lastSeq) {
+    if (lastSeal.isNull()) {
         v.badRow = lastSeq + 1;
-        v.problem = QStringLiteral("Row %1 is missing: the trail ends at row %2, but its last row was row %3.")
-                        .arg(lastSeq + 1).arg(lastSeq).arg(headSeq);
-    } else if (headSeq < lastSeq || headHash != previous) {
-        v.badRow = headSeq + 1;
-        v.problem = QStringLiteral("Row %1 was added by hand: the trail's last row was row %2.")
-                        .arg(headSeq + 1).arg(headSeq);
+        v.problem = QStringLiteral("Row %1 is missing: the trail ends at row %2, which a later row followed.")
+                        .arg(lastSeq + 1).arg(lastSeq);
+    } else if (lastSeal.toString() != cards.tag(headMessage(lastSeq, previous))) {
+        v.badRow = lastSeq;
+        v.problem = QStringLiteral("Row %1 was changed: its seal as the trail's last row no longer matches it. "
+                                   "Rows after it may have been removed.").arg(lastSeq);
     }
     return v;
 }

@@ -63,9 +63,9 @@ struct QUILLON_EXPORT AuditVerdict
 // The audit trail: one row per desk action that changed the hotel, written in
 // that action's transaction, so a rolled-back action leaves none. Rows are
 // only ever added (the database refuses changing or deleting them). Each
-// carries a keyed hash over its content and the row before it, and a sealed
-// head names the last row, so that a row edited, deleted or moved, the last
-// one included, is found by verify(). The key derives from the card key, so
+// carries a keyed hash over its content and the row before it, and the last
+// row a seal saying it is the last, which the next row takes over, so that a
+// row edited, deleted or moved, the last one included, is found by verify(). The key derives from the card key, so
 // it lives in the card key file and never in the database; a desk without
 // it writes rows that verify() reports as unsealed.
 class QUILLON_EXPORT AuditTrail
@@ -75,7 +75,8 @@ public:
     static std::vector<AuditRow> rows(cServ &server, const AuditFilter &filter, int limit);
     // Every desk the trail names, in alphabetical order.
     static QStringList desks(cServ &server);
-    // Checks every row against its seal and the one before it, and the head.
+    // Checks every row against its seal and the one before it, and the last
+    // row's seal as the last.
     static AuditVerdict verify(cServ &server);
 
     // This desk as the trail names it: "user@host".
@@ -95,11 +96,14 @@ public:
     // The tables, indexes and guards of the trail, for a new or upgraded
     // hotel database.
     static QStringList schema(Connection &db);
+    // Moves the trail of a database that kept the last row's seal in a head
+    // table of its own into that row; nothing for a trail that has it there.
+    static void sealLastRow(Connection &db);
     // Adds `note` as the next row, inside the open transaction, which holds
-    // the write lock. It follows on from `end` when the head still names
-    // that row (one statement on the server engine, two on the file), else
-    // from the head read afresh, another desk having written meanwhile;
-    // `end` then names the new row.
+    // the write lock. It follows on from row `end` while that row still
+    // holds its seal as the last (one statement on the server engine, two on
+    // the file, in one page), else from the last row read afresh, another
+    // desk having written meanwhile; `end` then names the new row.
     static void append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end);
     // Adds rows exactly as they were, seals included: the trail of a
     // replaced database carried into its successor. Throws unless they

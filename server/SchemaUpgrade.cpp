@@ -186,6 +186,8 @@ void upgrade(Connection &db, const CardVault &cards)
         rebuildFindIndexes(db);
     if (from < 7)
         keepRevenue(db);
+    if (from < 8)
+        AuditTrail::sealLastRow(db); // version 8: no head table beside the trail
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

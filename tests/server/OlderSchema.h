@@ -7,7 +7,6 @@
 inline void giveTheSchema3Form(const SqlPeek &peek)
 {
     peek.exec(QStringLiteral("DROP TABLE AuditTrail"));
-    peek.exec(QStringLiteral("DROP TABLE AuditHead"));
     peek.exec(QStringLiteral("DROP TABLE Payments"));
     peek.exec(QStringLiteral("ALTER TABLE Rentals DROP COLUMN PaidPrice"));
 }

@@ -167,6 +167,50 @@ private Q_SLOTS:
         QCOMPARE(v.rows, 7);
     }
 
+    // A trail of a database whose head table kept the last row's seal
+    // checks as it did before the upgrade, and goes on from there.
+    void aTrailWithItsHeadApartIsUpgraded_data()
+    {
+        QTest::addColumn<bool>("lastRowDeleted");
+        QTest::addColumn<qint64>("badRow"); // 0: whole
+        QTest::newRow("whole") << false << qint64(0);
+        QTest::newRow("the last row deleted before") << true << qint64(3);
+    }
+
+    void aTrailWithItsHeadApartIsUpgraded()
+    {
+        QFETCH(bool, lastRowDeleted);
+        QFETCH(qint64, badRow);
+        HotelFixture f;
+        threeActions(*f.open());
+        {
+            SqlPeek peek(f.location());
+            dropGuards(peek);
+            peek.exec(u"CREATE TABLE AuditHead (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
+                      "Seq BIGINT NOT NULL, Hash TEXT NOT NULL, Seal TEXT NOT NULL)"_qs);
+            peek.exec(u"INSERT INTO AuditHead SELECT 1, Seq, Hash, LastSeal FROM AuditTrail WHERE Seq = 3"_qs);
+            peek.exec(u"ALTER TABLE AuditTrail DROP COLUMN LastSeal"_qs);
+            if (lastRowDeleted)
+                peek.exec(u"DELETE FROM AuditTrail WHERE Seq = 3"_qs);
+            peek.exec(u"UPDATE SchemaVersion SET version = 7"_qs);
+        }
+        auto s = f.open();
+        AuditVerdict v = AuditTrail::verify(*s);
+        QCOMPARE(v.badRow, badRow);
+        QCOMPARE(v.ok(), badRow == 0);
+        QCOMPARE(rows(f), lastRowDeleted ? 2 : 3);
+        {
+            DeskAction a(*s);
+            s->newGuest();
+            a.note({QStringLiteral("After"), 0, 0, {}, {}});
+            a.commit();
+        }
+        v = AuditTrail::verify(*s);
+        QCOMPARE(v.badRow, badRow);
+        QVERIFY2(v.ok() == (badRow == 0), qPrintable(v.problem));
+        QVERIFY(!SqlPeek(f.location()).tryExec(u"UPDATE AuditTrail SET Summary = 'x' WHERE Seq = 1"_qs));
+    }
+
     void onlyAddedTo()
     {
         HotelFixture f;
@@ -175,6 +219,8 @@ private Q_SLOTS:
         SqlPeek peek(f.location());
         QVERIFY(!peek.tryExec(QStringLiteral("UPDATE AuditTrail SET Summary = 'x' WHERE Seq = 1")));
         QVERIFY(!peek.tryExec(QStringLiteral("DELETE FROM AuditTrail WHERE Seq = 3")));
+        QVERIFY(!peek.tryExec(QStringLiteral("UPDATE AuditTrail SET LastSeal = Hash WHERE Seq = 2")));
+        QVERIFY(!peek.tryExec(QStringLiteral("UPDATE AuditTrail SET LastSeal = NULL, Summary = 'x' WHERE Seq = 3")));
         QCOMPARE(rows(f), 3);
     }
 
@@ -187,8 +233,12 @@ private Q_SLOTS:
         QTest::newRow("a desk edited") << QStringList{u"UPDATE AuditTrail SET Desk = 'someone@else' WHERE Seq = 1"_qs} << qint64(1);
         QTest::newRow("a middle row deleted") << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 2"_qs} << qint64(2);
         QTest::newRow("the last row deleted") << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 3"_qs} << qint64(3);
-        QTest::newRow("the last row deleted, the head with it")
-            << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 3"_qs, u"UPDATE AuditHead SET Seq = 2"_qs} << qint64(2);
+        QTest::newRow("the last row deleted, its seal as the last moved to the row before")
+            << QStringList{u"UPDATE AuditTrail SET LastSeal = (SELECT LastSeal FROM AuditTrail WHERE Seq = 3) WHERE Seq = 2"_qs,
+                           u"DELETE FROM AuditTrail WHERE Seq = 3"_qs}
+            << qint64(2);
+        QTest::newRow("the last row's seal as the last cleared")
+            << QStringList{u"UPDATE AuditTrail SET LastSeal = NULL WHERE Seq = 3"_qs} << qint64(4);
         QTest::newRow("a deleted row's place closed up")
             << QStringList{u"DELETE FROM AuditTrail WHERE Seq = 2"_qs, u"UPDATE AuditTrail SET Seq = 2 WHERE Seq = 3"_qs}
             << qint64(2);
@@ -197,8 +247,8 @@ private Q_SLOTS:
                            u"UPDATE AuditTrail SET Seq = 2 WHERE Seq = -1"_qs}
             << qint64(1);
         QTest::newRow("a row added by hand")
-            << QStringList{u"INSERT INTO AuditTrail SELECT 4, At, Desk, Action, Reservation, Customer, Rooms, Summary, Hash "
-                           "FROM AuditTrail WHERE Seq = 3"_qs}
+            << QStringList{u"INSERT INTO AuditTrail SELECT 4, At, Desk, Action, Reservation, Customer, Rooms, Summary, Hash, "
+                           "LastSeal FROM AuditTrail WHERE Seq = 3"_qs}
             << qint64(4);
     }
 

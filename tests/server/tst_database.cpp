@@ -105,7 +105,7 @@ private Q_SLOTS:
         const QVariantList tables = peek.column(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
             "AND name NOT LIKE 'sqlite%' ORDER BY name"));
-        QCOMPARE(tables, (QVariantList{QStringLiteral("AuditHead"), QStringLiteral("AuditTrail"),
+        QCOMPARE(tables, (QVariantList{QStringLiteral("AuditTrail"),
                                        QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
                                        QStringLiteral("Payments"), QStringLiteral("Rentals"), QStringLiteral("Reservations"),
                                        QStringLiteral("RevenueDays"), QStringLiteral("RoomNights"),
