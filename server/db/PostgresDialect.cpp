@@ -231,23 +231,32 @@ public:
         };
         if (n < 2 || text.front() != QLatin1Char('{') || text.back() != QLatin1Char('}'))
             throw broken();
+        const QStringView all(text);
         while (i < n - 1) {
             if (text[i] == QLatin1Char('"')) {
+                // Copied a run at a time, between the backslashes.
                 QString element = QStringLiteral("");
-                for (++i; i < n - 1 && text[i] != QLatin1Char('"'); ++i) {
-                    if (text[i] == QLatin1Char('\\'))
-                        ++i;
-                    element += text[i];
-                }
-                if (i >= n - 1)
-                    throw broken();
                 ++i;
+                for (;;) {
+                    qsizetype stop = i;
+                    while (stop < n - 1 && text[stop] != QLatin1Char('"') && text[stop] != QLatin1Char('\\'))
+                        ++stop;
+                    if (stop >= n - 1)
+                        throw broken();
+                    element += all.mid(i, stop - i);
+                    i = stop + 1;
+                    if (text[stop] == QLatin1Char('"'))
+                        break;
+                    if (i >= n - 1)
+                        throw broken();
+                    element += text[i++];
+                }
                 texts << element;
             } else {
                 const qsizetype from = i;
                 while (i < n - 1 && text[i] != QLatin1Char(','))
                     ++i;
-                const QStringView element = QStringView(text).mid(from, i - from);
+                const QStringView element = all.mid(from, i - from);
                 if (element == QLatin1String("NULL"))
                     texts << QVariant(QMetaType(QMetaType::QString));
                 else
