@@ -589,7 +589,11 @@ void Bench::writes()
         return res;
     };
     const auto charged = [this](qint32 res, qint32 charge) {
-        const QString r = m_b->charges(res).join(QLatin1Char(','));
+        // Each charge without its number, which each side draws afresh.
+        QStringList listed;
+        for (const QString &c : m_b->charges(res))
+            listed << c.section(QLatin1Char('|'), 1);
+        const QString r = listed.join(QLatin1Char(','));
         m_b->run(QStringLiteral("DELETE FROM Charges WHERE ChargeID = ?"), {charge});
         return r;
     };

@@ -121,6 +121,9 @@ QStringList sqliteTriggers(const Dialect &d)
 }
 
 // One function per table: the row's old self counted out, its new self in.
+// Where a row's own values tell whether it counts, the triggers ask first,
+// so that a write that changes no revenue (a booking, a check-in) calls no
+// function at all.
 QStringList postgresTriggers(const Dialect &d)
 {
     const auto function = [](const QString &name, const QString &out, const QString &in) {
@@ -130,23 +133,32 @@ QStringList postgresTriggers(const Dialect &d)
                               "RETURN NULL; END $$")
             .arg(name, out, in);
     };
-    return {
-        function(QStringLiteral("reservations_revenue"), stayOut(d, QStringLiteral("OLD.Status = 2")),
-                 stayIn(d, QStringLiteral("NEW.Status = 2"))),
-        QStringLiteral("CREATE TRIGGER Reservations_revenue AFTER INSERT OR DELETE "
-                       "OR UPDATE OF ResNumber, dateBegin, Status ON Reservations "
-                       "FOR EACH ROW EXECUTE FUNCTION reservations_revenue()"),
-        function(QStringLiteral("charges_revenue"), chargeOut(d), chargeIn(d)),
-        QStringLiteral("CREATE TRIGGER Charges_revenue AFTER INSERT OR DELETE "
-                       "OR UPDATE OF ChargeDate, reserv, Amount ON Charges "
-                       "FOR EACH ROW EXECUTE FUNCTION charges_revenue()"),
-        function(QStringLiteral("rentals_revenue"), NightsOut, NightsIn),
-        // A rental moved to another stay takes that stay's copy before the
-        // row is written, so the move itself is watched too.
-        QStringLiteral("CREATE TRIGGER Rentals_revenue AFTER INSERT OR DELETE "
-                       "OR UPDATE OF resNumber, roomNumber, stayLength, stayStatus ON Rentals "
-                       "FOR EACH ROW EXECUTE FUNCTION rentals_revenue()"),
+    const auto watched = [](const QString &table, const QString &columns, const QString &counts) {
+        const QString call = QStringLiteral("FOR EACH ROW WHEN (%1) EXECUTE FUNCTION %2_revenue()")
+                                 .arg(QStringLiteral("%1"), table.toLower());
+        const auto when = [&](const QString &row) { return QString(counts).replace(QStringLiteral("ROW."), row + u'.'); };
+        return QStringList{
+            QStringLiteral("CREATE TRIGGER %1_earned AFTER INSERT ON %1 %2").arg(table, call.arg(when(QStringLiteral("NEW")))),
+            QStringLiteral("CREATE TRIGGER %1_unearned AFTER DELETE ON %1 %2").arg(table, call.arg(when(QStringLiteral("OLD")))),
+            QStringLiteral("CREATE TRIGGER %1_reearned AFTER UPDATE OF %2 ON %1 %3")
+                .arg(table, columns,
+                     call.arg(when(QStringLiteral("OLD")) + QStringLiteral(" OR ") + when(QStringLiteral("NEW")))),
+        };
     };
+    QStringList s{function(QStringLiteral("reservations_revenue"), stayOut(d, QStringLiteral("OLD.Status = 2")),
+                           stayIn(d, QStringLiteral("NEW.Status = 2")))};
+    s << watched(QStringLiteral("Reservations"), QStringLiteral("ResNumber, dateBegin, Status"),
+                 QStringLiteral("ROW.Status = 2"));
+    s << function(QStringLiteral("charges_revenue"), chargeOut(d), chargeIn(d))
+      << QStringLiteral("CREATE TRIGGER Charges_revenue AFTER INSERT OR DELETE "
+                        "OR UPDATE OF ChargeDate, reserv, Amount ON Charges "
+                        "FOR EACH ROW EXECUTE FUNCTION charges_revenue()");
+    s << function(QStringLiteral("rentals_revenue"), NightsOut, NightsIn);
+    // A rental moved to another stay takes that stay's copy before the row
+    // is written, so the move itself is watched too.
+    s << watched(QStringLiteral("Rentals"), QStringLiteral("resNumber, roomNumber, stayLength, stayStatus"),
+                 QStringLiteral("ROW.stayStatus = 2"));
+    return s;
 }
 
 // The amount of a stay's item: its rooms at their type's nightly price, for

@@ -141,8 +141,11 @@ private Q_SLOTS:
                                     "c.Province, c.BusPhone, (SELECT COUNT(*) FROM Reservations r WHERE r.custID = "
                                     "c.CustNum) AS NumberOfReservations, c.CustNum AS CustNum FROM Customers c",
                                     "DROP VIEW qryRevenueTotals", "DROP VIEW qryRevenue2",
-                                    "DROP TRIGGER Reservations_revenue ON Reservations",
-                                    "DROP TRIGGER Charges_revenue ON Charges", "DROP TRIGGER Rentals_revenue ON Rentals",
+                                    "DROP TRIGGER Reservations_earned ON Reservations",
+                                    "DROP TRIGGER Reservations_unearned ON Reservations",
+                                    "DROP TRIGGER Reservations_reearned ON Reservations",
+                                    "DROP TRIGGER Rentals_earned ON Rentals", "DROP TRIGGER Rentals_unearned ON Rentals",
+                                    "DROP TRIGGER Rentals_reearned ON Rentals", "DROP TRIGGER Charges_revenue ON Charges",
                                     "DROP FUNCTION reservations_revenue()", "DROP FUNCTION charges_revenue()",
                                     "DROP FUNCTION rentals_revenue()", "DROP TABLE RevenueDays", "DROP TABLE RoomNights",
                                     "DROP INDEX Reservations_revenue", "DROP INDEX Charges_revenue",
