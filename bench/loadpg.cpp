@@ -24,7 +24,8 @@ QTextStream out(stdout);
 bool keepsOwnRows(const QString &table)
 {
     return table.compare(QLatin1String("SchemaVersion"), Qt::CaseInsensitive) == 0
-           || table.compare(QLatin1String("CardKey"), Qt::CaseInsensitive) == 0;
+           || table.compare(QLatin1String("CardKey"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("RoomsChanges"), Qt::CaseInsensitive) == 0;
 }
 
 // What the revenue triggers keep is counted afresh from the loaded rows: a

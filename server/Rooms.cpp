@@ -83,8 +83,18 @@ void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
 
 std::vector<std::array<qint16, 3>> cServ::roomDetails()
 {
+    // A large hotel has thousands of rooms, but most calls find none
+    // changed. The count is read before the rooms: a write in between makes
+    // the list newer than its count, and it is read again next time.
+    const QueryResult counted = m_db->select(QStringLiteral("SELECT Changes FROM RoomsChanges WHERE id = 1"));
+    const std::optional<qint64> changes =
+        counted.isEmpty() ? std::nullopt
+                          : std::optional<qint64>(checkedInteger<qint64>(counted.at(0, 0), QStringLiteral("RoomsChanges.Changes")));
+    if (changes && m_roomList && m_roomList->changes == *changes)
+        return m_roomList->rooms;
+    m_roomList.reset();
     std::vector<std::array<qint16, 3>> rooms;
-    // Row by row as read: a large hotel has thousands of rooms.
+    // Row by row as read.
     m_db->forEach(QStringLiteral("SELECT RoomNumber, RoomType, availability FROM Rooms ORDER BY RoomNumber"), {},
                   [&rooms](const QSqlQuery &q) {
                       const qint16 number = checkedInteger<qint16>(q.value(0), QStringLiteral("Rooms.RoomNumber"));
@@ -95,6 +105,10 @@ std::vector<std::array<qint16, 3>> cServ::roomDetails()
                       rooms.push_back({number, qint16(type),
                                        checkedInteger<qint16>(q.value(2), QStringLiteral("Rooms.availability"))});
                   });
+    // A count read inside a transaction may yet be rolled back, and a later
+    // write bring the same count back for other rooms.
+    if (changes && !m_db->inTransaction())
+        m_roomList = RoomList{*changes, rooms};
     return rooms;
 }
 

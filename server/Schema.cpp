@@ -227,7 +227,7 @@ void create(Connection &db)
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")
         << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
         << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)")
-        << stayStatements(d);
+        << stayStatements(d) << roomChangeStatements(d);
 
     statements << guestsView(d) << guestsTotalsView();
     statements << revenueTables(d) << revenueStatements(d) << revenueView(d) << revenueTotalsView();

@@ -188,6 +188,11 @@ void upgrade(Connection &db, const CardVault &cards)
         keepRevenue(db);
     if (from < 8)
         AuditTrail::sealLastRow(db); // version 8: no head table beside the trail
+    // Version 9: a desk's list of every room is read again only when a
+    // write changed Rooms.
+    if (from < 9)
+        for (const QString &s : roomChangeStatements(db.dialect()))
+            db.exec(s);
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

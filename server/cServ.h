@@ -261,6 +261,13 @@ private:
     std::unique_ptr<TableCursor> m_reservations;
     std::unique_ptr<TableCursor> m_charges;
     std::unique_ptr<TableCursor> m_roomTypes;
+    // roomDetails() as last read, with the count of writes to Rooms then.
+    struct RoomList
+    {
+        qint64 changes;
+        std::vector<std::array<qint16, 3>> rooms;
+    };
+    std::optional<RoomList> m_roomList;
     bool m_writeOk = false;
     bool m_auditing = true;
     qint64 m_auditedTo = 0; // the change count the trail has rows for

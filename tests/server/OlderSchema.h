@@ -1,11 +1,27 @@
 #pragma once
 
+#include "HotelFixture.h"
 #include "SqlPeek.h"
 
-// Takes from a current hotel file what schema 4 added: the audit trail and
-// what a receipt reads. The rows stay; the caller sets the version.
+// Takes from a current hotel file what schema 9 added: the count of writes
+// to Rooms. The caller sets the version.
+inline void giveTheSchema8Form(const SqlPeek &peek)
+{
+    if (HotelFixture::onPostgres()) {
+        peek.exec(QStringLiteral("DROP TRIGGER Rooms_count ON Rooms"));
+        peek.exec(QStringLiteral("DROP FUNCTION rooms_count()"));
+    } else {
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+            peek.exec(QStringLiteral("DROP TRIGGER IF EXISTS Rooms_%1_counted").arg(QLatin1String(event)));
+    }
+    peek.exec(QStringLiteral("DROP TABLE RoomsChanges"));
+}
+
+// Takes from a current hotel file what schema 4 and later added: the audit
+// trail and what a receipt reads. The rows stay; the caller sets the version.
 inline void giveTheSchema3Form(const SqlPeek &peek)
 {
+    giveTheSchema8Form(peek);
     peek.exec(QStringLiteral("DROP TABLE AuditTrail"));
     peek.exec(QStringLiteral("DROP TABLE Payments"));
     peek.exec(QStringLiteral("ALTER TABLE Rentals DROP COLUMN PaidPrice"));

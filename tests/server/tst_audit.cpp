@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "DeskAction.h"
 #include "HotelFixture.h"
+#include "OlderSchema.h"
 #include "SqlPeek.h"
 
 #include <QtTest>
@@ -186,6 +187,7 @@ private Q_SLOTS:
         {
             SqlPeek peek(f.location());
             dropGuards(peek);
+            giveTheSchema8Form(peek);
             peek.exec(u"CREATE TABLE AuditHead (id INTEGER NOT NULL PRIMARY KEY CHECK (id = 1), "
                       "Seq BIGINT NOT NULL, Hash TEXT NOT NULL, Seal TEXT NOT NULL)"_qs);
             peek.exec(u"INSERT INTO AuditHead SELECT 1, Seq, Hash, LastSeal FROM AuditTrail WHERE Seq = 3"_qs);

@@ -109,7 +109,7 @@ private Q_SLOTS:
                                        QStringLiteral("CardKey"), QStringLiteral("Charges"), QStringLiteral("Customers"),
                                        QStringLiteral("Payments"), QStringLiteral("Rentals"), QStringLiteral("Reservations"),
                                        QStringLiteral("RevenueDays"), QStringLiteral("RoomNights"),
-                                       QStringLiteral("RoomTypes"), QStringLiteral("Rooms"),
+                                       QStringLiteral("RoomTypes"), QStringLiteral("Rooms"), QStringLiteral("RoomsChanges"),
                                        QStringLiteral("SchemaVersion"), QStringLiteral("qryGuests"),
                                        QStringLiteral("qryGuestsTotals"), QStringLiteral("qryRevenue2"),
                                        QStringLiteral("qryRevenueTotals")}));

@@ -137,6 +137,8 @@ private Q_SLOTS:
                                     "ALTER TABLE Customers DROP COLUMN Stays", "DROP INDEX Customers_LastName",
                                     "CREATE INDEX Customers_LastName ON Customers ((lower(LastName)))",
                                     "ALTER FUNCTION rentals_stay() RESET search_path",
+                                    "DROP TRIGGER Rooms_count ON Rooms", "DROP FUNCTION rooms_count()",
+                                    "DROP TABLE RoomsChanges",
                                     "CREATE VIEW qryGuests AS SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, "
                                     "c.Province, c.BusPhone, (SELECT COUNT(*) FROM Reservations r WHERE r.custID = "
                                     "c.CustNum) AS NumberOfReservations, c.CustNum AS CustNum FROM Customers c",

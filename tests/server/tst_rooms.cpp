@@ -39,6 +39,8 @@ private Q_SLOTS:
     void lookupsOfMissingRooms();
     void detailsInRoomOrder();
     void detailsRefuseWideType();
+    void detailsFollowEveryWrite_data();
+    void detailsFollowEveryWrite();
     void newCleanDay();
     void roomsInRange_data();
     void roomsInRange();
@@ -174,6 +176,52 @@ void TestRooms::detailsRefuseWideType()
     } catch (const DbError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("321")), qPrintable(e.message()));
     }
+}
+
+void TestRooms::detailsFollowEveryWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    for (const char *w : {"changeAV", "RoomsChange", "RoomsDelete", "RoomsAdd", "NewCleanDay", "another desk's change",
+                          "another desk's new room", "another desk's deletion", "nothing"})
+        QTest::newRow(w) << QString::fromLatin1(w);
+}
+
+// The list as stored, after a list read before the write.
+void TestRooms::detailsFollowEveryWrite()
+{
+    QFETCH(QString, write);
+    Hotel h;
+    h.add(h.single, 1, 3);
+    h.add(h.twin, 4, 4);
+    h.s->changeAV(2, 1);
+    QCOMPARE(h.s->roomDetails().size(), size_t(4));
+
+    const SqlPeek otherDesk(h.f.location());
+    if (write == u"changeAV")
+        h.s->changeAV(3, 4);
+    else if (write == u"RoomsChange")
+        h.s->RoomsChange(1, 2, 3); // to the current type, Twin
+    else if (write == u"RoomsDelete")
+        h.s->RoomsDelete(4, 4);
+    else if (write == u"RoomsAdd")
+        h.add(h.single, 9, 9);
+    else if (write == u"NewCleanDay")
+        h.s->NewCleanDay();
+    else if (write == u"another desk's change")
+        otherDesk.exec(QStringLiteral("UPDATE Rooms SET availability = 2 WHERE RoomNumber = 1"));
+    else if (write == u"another desk's new room")
+        otherDesk.exec(QStringLiteral("INSERT INTO Rooms (RoomNumber, RoomType, availability) VALUES (5, ?, 0)"),
+                       {h.twin});
+    else if (write == u"another desk's deletion")
+        otherDesk.exec(QStringLiteral("DELETE FROM Rooms WHERE RoomNumber = 2"));
+
+    Rooms stored;
+    const QVariantList numbers = otherDesk.column(QStringLiteral("SELECT RoomNumber FROM Rooms ORDER BY RoomNumber"));
+    for (const QVariant &n : numbers)
+        stored.push_back({qint16(n.toInt()), qint16(h.s->typeFromRoom(qint16(n.toInt()))),
+                          h.s->RoomStatus(qint16(n.toInt()))});
+    QCOMPARE(h.s->roomDetails(), stored);
+    QCOMPARE(h.s->roomDetails(), stored);
 }
 
 void TestRooms::newCleanDay()
