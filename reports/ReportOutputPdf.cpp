@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -37,7 +38,7 @@ int usefulWriters(int pages)
 {
     constexpr int PagesEach = 32;
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(std::min(cores - 1, pages / PagesEach), 1, 6);
+    return std::clamp(std::min(cores - 1, pages / PagesEach), 1, 8);
 }
 
 // One writer's share: its file and, in the order drawn, the report's
@@ -363,6 +364,9 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
     std::mutex lock;
     std::condition_variable toDraw, toRead;
     std::deque<std::pair<int, Page>> queue;
+    // Pages drawn go back to be freed where they were made: memory freed on
+    // a thread other than its own waits for that thread's allocator.
+    std::vector<Page> spent;
     bool finished = false, broken = false;
     const size_t ahead = 16 * size_t(count);
     const auto write = [&](Part &part) {
@@ -372,8 +376,11 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
         setUp(pdf, layout);
         QPainter painter;
         bool ok = painter.begin(&pdf);
+        std::optional<Page> drawn;
         while (ok) {
             std::unique_lock<std::mutex> held(lock);
+            if (drawn)
+                spent.push_back(std::move(*drawn));
             toDraw.wait(held, [&] { return !queue.empty() || finished; });
             if (queue.empty())
                 break;
@@ -386,6 +393,11 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
                 PagePainter::draw(painter, shapes.prepare(page));
                 part.pages.push_back(number);
             }
+            drawn = std::move(page);
+        }
+        if (drawn) {
+            const std::lock_guard<std::mutex> held(lock);
+            spent.push_back(std::move(*drawn));
         }
         if (painter.isActive())
             ok = painter.end() && ok;
@@ -410,6 +422,7 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
     };
     try {
         Pass pass(layout.source());
+        std::vector<Page> toFree;
         for (int n = from; n <= to; ++n) {
             Page page = layout.page(n);
             {
@@ -418,8 +431,10 @@ void exportPdf(Layout &layout, const QString &fileName, int from, int to, const 
                 if (finished)
                     break;
                 queue.emplace_back(n, std::move(page));
+                toFree.swap(spent);
             }
             toDraw.notify_one();
+            toFree.clear();
             if (progress && !progress(n))
                 break;
         }
