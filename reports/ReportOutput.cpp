@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace Report {
@@ -80,12 +81,8 @@ PagePainter::Face &PagePainter::face(qreal pt)
     return *m_faces.back();
 }
 
-const PagePainter::Shaped &PagePainter::shaped(Face &face, const QString &text)
+PagePainter::Shaped PagePainter::shape(Face &face, const QString &text)
 {
-    // Names, towns and provinces recur from page to page: each is shaped
-    // once, not on every page it appears on.
-    if (const Shaped *known = face.shaped.object(text))
-        return *known;
     QTextLayout layout(text, face.font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -93,24 +90,119 @@ const PagePainter::Shaped &PagePainter::shaped(Face &face, const QString &text)
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    auto *s = new Shaped;
-    s->width = line.horizontalAdvance();
+    Shaped s;
+    s.width = line.horizontalAdvance();
     const QPointF toBaseline(0, line.ascent());
     for (QGlyphRun run : layout.glyphRuns()) {
         QList<QPointF> positions = run.positions();
         for (QPointF &p : positions)
             p -= toBaseline;
         run.setPositions(positions);
-        s->runs.push_back(std::move(run));
+        s.runs.push_back(std::move(run));
     }
-    face.shaped.insert(text, s);
+    return s;
+}
+
+const PagePainter::Shaped &PagePainter::shaped(Face &face, const QString &text)
+{
+    // Names, towns and provinces recur from page to page: each is shaped
+    // once, not on every page it appears on.
+    if (const Shaped *known = face.shaped.object(text))
+        return *known;
+    face.shaped.insert(text, new Shaped(shape(face, text)));
     return *face.shaped.object(text);
+}
+
+namespace {
+
+// A measure of the shaper's as a whole number of 1/64ths, when it is one.
+std::optional<qint64> sixtyFourths(qreal v)
+{
+    const qreal scaled = v * 64;
+    const qint64 whole = qRound64(scaled);
+    if (scaled != qreal(whole))
+        return std::nullopt;
+    return whole;
+}
+
+} // namespace
+
+const PagePainter::Letter *PagePainter::letter(Face &face, char16_t c)
+{
+    if (c >= LetterRange)
+        return nullptr;
+    Letter &l = face.letters[c];
+    if (l.glyph < 0) {
+        const Shaped s = shape(face, QString(QChar(c)));
+        const auto advance = sixtyFourths(s.width);
+        l.simple = advance && s.runs.size() == 1 && s.runs[0].glyphIndexes().size() == 1
+                   && s.runs[0].positions()[0] == QPointF(0, 0)
+                   && (!face.letterFont.isValid() || s.runs[0].rawFont() == face.letterFont);
+        l.glyph = l.simple ? qint32(s.runs[0].glyphIndexes()[0]) : 0;
+        l.advance = advance.value_or(0);
+        if (l.simple && !face.letterFont.isValid())
+            face.letterFont = s.runs[0].rawFont();
+    }
+    return l.simple ? &l : nullptr;
+}
+
+qint32 PagePainter::kerning(Face &face, char16_t a, char16_t b)
+{
+    const quint32 key = quint32(a) << 16 | b;
+    const auto known = face.kerning.constFind(key);
+    if (known != face.kerning.constEnd())
+        return *known;
+    // The pair as the shaper sets it: the same two glyphs, the second
+    // moved along the baseline by the first one's kerning and no more.
+    const Letter &first = face.letters[a], &second = face.letters[b];
+    const QChar pair[] = {QChar(a), QChar(b)};
+    const Shaped s = shape(face, QString(pair, 2));
+    qint32 kern = NotSimple;
+    if (s.runs.size() == 1 && s.runs[0].glyphIndexes() == QList<quint32>{quint32(first.glyph), quint32(second.glyph)}
+        && s.runs[0].positions()[0] == QPointF(0, 0) && s.runs[0].positions()[1].y() == 0
+        && s.runs[0].rawFont() == face.letterFont) {
+        const auto start = sixtyFourths(s.runs[0].positions()[1].x());
+        const auto width = sixtyFourths(s.width);
+        if (start && width && *width - *start == second.advance)
+            kern = qint32(*start - first.advance);
+    }
+    face.kerning.insert(key, kern);
+    return kern;
+}
+
+bool PagePainter::setFromLetters(Face &face, const QString &text, QList<quint32> *glyphs,
+                                 QVarLengthArray<qint64, 64> *starts, qint64 &width)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (!letter(face, text[i].unicode()))
+            return false;
+    qint64 x = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Letter &l = face.letters[text[i].unicode()];
+        const qint32 kern = i + 1 < n ? kerning(face, text[i].unicode(), text[i + 1].unicode()) : 0;
+        if (kern == NotSimple)
+            return false;
+        if (glyphs) {
+            glyphs->push_back(quint32(l.glyph));
+            starts->push_back(x);
+        }
+        x += l.advance + kern;
+    }
+    width = x;
+    return true;
+}
+
+qreal PagePainter::width(Face &face, const QString &text)
+{
+    qint64 w = 0;
+    return setFromLetters(face, text, nullptr, nullptr, w) ? w / 64.0 : shaped(face, text).width;
 }
 
 QStringList PagePainter::fittedLines(Face &face, const PageItem &item, const QRectF &box)
 {
     // Always one line, even in a box a little lower than the type.
-    const int most = item.wraps ? std::max(1, int((box.height() + 1e-6) / face.metrics.lineSpacing())) : 1;
+    const int most = item.wraps ? std::max(1, int((box.height() + 1e-6) / face.lineSpacing)) : 1;
     QStringList lines;
     if (!item.wraps) {
         lines << item.text;
@@ -134,7 +226,7 @@ QStringList PagePainter::fittedLines(Face &face, const PageItem &item, const QRe
     // A value cut at its box's width says so, so that a clerk never takes
     // part of a street's name for the whole of it.
     QString &last = lines.last();
-    if (shaped(face, last).width > box.width())
+    if (width(face, last) > box.width())
         last = face.metrics.elidedText(last, Qt::ElideRight, box.width());
     return lines;
 }
@@ -152,20 +244,27 @@ PagePainter::Drawing PagePainter::prepare(const Page &page)
 {
     // The glyphs of one font on a page go out as one run: one text object
     // in a PDF instead of one for every value.
-    struct Batch
-    {
-        QRawFont font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
     std::vector<Batch> batches;
     Drawing drawing;
-    const auto collect = [&](const Shaped &s, QPointF baseline) {
-        for (const QGlyphRun &run : s.runs) {
-            const QRawFont font = run.rawFont();
-            auto b = std::find_if(batches.begin(), batches.end(), [&](const Batch &x) { return x.font == font; });
-            if (b == batches.end())
-                b = batches.insert(batches.end(), Batch{font, {}, {}});
+    const auto batchFor = [&](const QRawFont &font) {
+        auto b = std::find_if(batches.begin(), batches.end(), [&](const Batch &x) { return x.font == font; });
+        return b != batches.end() ? b : batches.insert(batches.end(), Batch{font, {}, {}});
+    };
+    QList<quint32> glyphs;
+    QVarLengthArray<qint64, 64> starts;
+    const auto collect = [&](Face &f, const QString &text, QPointF baseline) {
+        glyphs.clear();
+        starts.clear();
+        qint64 width = 0;
+        if (setFromLetters(f, text, &glyphs, &starts, width)) {
+            auto b = batchFor(f.letterFont);
+            b->glyphs += glyphs;
+            for (const qint64 x : starts)
+                b->positions.push_back(QPointF(x / 64.0, 0) + baseline);
+            return;
+        }
+        for (const QGlyphRun &run : shaped(f, text).runs) {
+            auto b = batchFor(run.rawFont());
             b->glyphs += run.glyphIndexes();
             for (const QPointF &p : run.positions())
                 b->positions.push_back(p + baseline);
@@ -183,12 +282,12 @@ PagePainter::Drawing PagePainter::prepare(const Page &page)
         // A caption is fixed text that fits its column: a few points more
         // than its box must not cut it short.
         if (item.kind == ControlKind::Label && !item.wraps) {
-            collect(shaped(f, item.text), QPointF(r.left(), r.top() + f.metrics.ascent()));
+            collect(f, item.text, QPointF(r.left(), r.top() + f.ascent));
             continue;
         }
         const QStringList lines = fittedLines(f, item, r);
         for (qsizetype n = 0; n < lines.size(); ++n)
-            collect(shaped(f, lines[n]), QPointF(r.left(), r.top() + f.metrics.ascent() + n * f.metrics.lineSpacing()));
+            collect(f, lines[n], QPointF(r.left(), r.top() + f.ascent + n * f.lineSpacing));
     }
     for (const Batch &b : batches) {
         QGlyphRun run;

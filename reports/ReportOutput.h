@@ -7,9 +7,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QVarLengthArray>
 #include <QLineF>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,16 +61,53 @@ private:
         QList<QGlyphRun> runs; // positions from the start of the baseline
         qreal width = 0;
     };
+    // What the shaper makes of single letters and of pairs of them, in
+    // 1/64ths of a unit as it measures. A text whose letters and pairs all
+    // shape simply (one glyph a letter, a pair at most kerned) is set from
+    // these alone, exactly as the shaper would set it whole, and far sooner.
+    struct Letter
+    {
+        qint32 glyph = -1; // -1: not learned yet
+        qint32 advance = 0;
+        bool simple = false;
+    };
     struct Face
     {
-        Face(qreal size, const QFont &f) : pt(size), font(f), metrics(f), shaped(8192) {}
+        Face(qreal size, const QFont &f)
+            : pt(size), font(f), metrics(f), ascent(metrics.ascent()), lineSpacing(metrics.lineSpacing()),
+              shaped(8192), letters(LetterRange)
+        {
+        }
         qreal pt;
         QFont font;
         QFontMetricsF metrics;
+        // Kept, as asking the metrics takes a lock shared by every thread.
+        qreal ascent, lineSpacing;
         QCache<QString, Shaped> shaped;
+        std::vector<Letter> letters;
+        QHash<quint32, qint32> kerning; // by pair; NotSimple where a pair does more
+        QRawFont letterFont;
     };
+    // Glyphs of one font gathered for one run.
+    struct Batch
+    {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    static constexpr char16_t LetterRange = 0x2100; // Latin to general punctuation ("…")
+    static constexpr qint32 NotSimple = std::numeric_limits<qint32>::min();
+
     Face &face(qreal pt);
+    Shaped shape(Face &face, const QString &text);
     const Shaped &shaped(Face &face, const QString &text);
+    const Letter *letter(Face &face, char16_t c);
+    qint32 kerning(Face &face, char16_t a, char16_t b);
+    // Sets `text` from its letters: the start of each glyph on the baseline
+    // and the whole width, in 1/64ths; false when it does not shape simply.
+    bool setFromLetters(Face &face, const QString &text, QList<quint32> *glyphs, QVarLengthArray<qint64, 64> *starts,
+                        qint64 &width);
+    qreal width(Face &face, const QString &text);
     QStringList fittedLines(Face &face, const PageItem &item, const QRectF &box);
 
     QString m_family;

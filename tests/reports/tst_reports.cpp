@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,9 +19,12 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <set>
+#include <tuple>
 
 using namespace Report;
 using namespace Qt::StringLiterals;
@@ -88,6 +92,7 @@ private Q_SLOTS:
     void pdfKeepsTheText();
     void cutValuesEndInAnEllipsis();
     void pdfOfSeveralWritersReadsAsOne();
+    void textsAreSetAsTheShaperSetsThem();
     void csvHoldsTheRows();
     void csvHeadingsAreTheCaptions_data();
     void csvHeadingsAreTheCaptions();
@@ -104,7 +109,7 @@ void tst_reports::init()
     static const QByteArrayList engineFree{"oneInstanceOfEachReport", "showWithoutADatabase",
                                            "previewKeyboard", "previewKeysWhereverTheFocusIs", "previewFitsTheScreen",
                                            "pdfKeepsTheText", "cutValuesEndInAnEllipsis",
-                                           "pdfOfSeveralWritersReadsAsOne"};
+                                           "pdfOfSeveralWritersReadsAsOne", "textsAreSetAsTheShaperSetsThem"};
     if (HotelFixture::onPostgres() && engineFree.contains(QTest::currentTestFunction()))
         QSKIP("not about the engine");
     f = std::make_unique<ReportFixture>();
@@ -586,6 +591,51 @@ void tst_reports::pdfOfSeveralWritersReadsAsOne()
     const QString some = text(3, 17, 1);
     QCOMPARE(some.count(u'\f'), 15);
     QCOMPARE(text(3, 17, 3), some);
+}
+
+// However a text is set (from its letters and pairs, or shaped whole),
+// every glyph stands where the text shaper puts it: kerned pairs, letters
+// that a font draws differently together, accents, letters of another
+// script and texts the page's font has no glyphs for.
+void tst_reports::textsAreSetAsTheShaperSetsThem()
+{
+    const QStringList texts{u"AVAVA Tyler"_s, u"To Yvonne, W. Avenue"_s, u"Jeffries, Office"_s, u"L'Île-Éclair"_s,
+                            u"(902) 555-1111"_s, u"6648 George Bo…"_s, u"Ωmega Straße"_s, u"東京 Tokyo"_s,
+                            u"fi fl ffi"_s, u"  two  spaces  "_s, u"Zoë Æsir"_s};
+    const QString family = rptGuests().fontFamily;
+    Page page;
+    std::multiset<std::tuple<QString, quint32, qreal, qreal>> expected, drawn;
+    for (int twice = 0; twice < 2; ++twice) // the second time from what was learned
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            PageItem item;
+            item.kind = ControlKind::TextBox;
+            item.place = QRectF(0.5, 0.5 + 0.3 * qreal(page.items.size()), 7, 0.2);
+            item.fontSize = i % 2 ? 8.25 : 12;
+            item.text = texts[i];
+            page.items.push_back(item);
+            QFont font(family);
+            font.setPixelSize(qRound(item.fontSize * UnitsPerInch / 72.0));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QTextLayout whole(item.text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            whole.setTextOption(option);
+            whole.beginLayout();
+            QTextLine line = whole.createLine();
+            whole.endLayout();
+            const QPointF at = item.place.topLeft() * UnitsPerInch
+                               + QPointF(0, QFontMetricsF(font).ascent() - line.ascent());
+            for (const QGlyphRun &run : whole.glyphRuns())
+                for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+                    expected.insert({run.rawFont().familyName(), run.glyphIndexes()[g], run.positions()[g].x() + at.x(),
+                                     run.positions()[g].y() + at.y()});
+        }
+    PagePainter painter(family);
+    for (const QGlyphRun &run : painter.prepare(page).runs)
+        for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+            drawn.insert({run.rawFont().familyName(), run.glyphIndexes()[g], run.positions()[g].x(), run.positions()[g].y()});
+    QCOMPARE(drawn.size(), expected.size());
+    QVERIFY(drawn == expected);
 }
 
 void tst_reports::csvHoldsTheRows()
