@@ -230,6 +230,7 @@ private:
     bool m_inPass = false;
     std::optional<QSqlQuery> m_live;
     qint64 m_livePos = -1;
+    qint64 m_liveLeft = 0; // rows the open statement may still give
 
     // Key values of known row starts, by position; every Stride-th row once
     // learned, so a jump counts at most Stride rows past one.
@@ -488,18 +489,32 @@ std::vector<Row> SqlRowSource::rows(qint64 first, qint64 count)
         return out;
     out.reserve(size_t(count));
     if (m_inPass) {
-        if (!m_live || m_livePos != first) {
-            m_live = seek(QStringLiteral("*"), first, -1);
-            m_livePos = first;
-        }
-        while (qint64(out.size()) < count && m_live->next()) {
+        // A statement of a bounded number of rows at a time: asked for every
+        // row to the end, the server engine plans to sort them all first.
+        constexpr qint64 PassRows = 8192;
+        const auto resume = [&](qint64 at) {
+            m_live.reset(); // one statement at a time on the server engine
+            m_live = seek(QStringLiteral("*"), at, PassRows);
+            m_livePos = at;
+            m_liveLeft = PassRows;
+        };
+        if (!m_live || m_livePos != first)
+            resume(first);
+        while (qint64(out.size()) < count) {
+            if (!m_live->next()) {
+                if (m_live->lastError().isValid())
+                    m_link->fail(m_live->lastError().text());
+                if (m_liveLeft > 0)
+                    break; // the last row was read
+                resume(m_livePos);
+                continue;
+            }
+            --m_liveLeft;
             if (m_livePos % Stride == 0)
                 remember(m_livePos, *m_live);
             out.push_back(read(*m_live));
             ++m_livePos;
         }
-        if (m_live->lastError().isValid())
-            m_link->fail(m_live->lastError().text());
         return out;
     }
     // One row more than asked: where the next page starts.

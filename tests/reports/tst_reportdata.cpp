@@ -60,6 +60,7 @@ private Q_SLOTS:
     void guestsCountedWhateverWrites();
     void revenueCountedWhateverWrites();
     void aPassReadsOnBetweenGroupTotals();
+    void aPassReadsEveryRowToTheEnd();
     void reportsReadAHotStandby();
 };
 
@@ -614,4 +615,39 @@ void tst_reportdata::aPassReadsOnBetweenGroupTotals()
     }
     QCOMPARE(numbers, (QList<int>{301, 302, 101, 102, 103}));
     QCOMPARE(counts, (QList<qint64>{2, 2, 3, 3, 3}));
+}
+
+// A pass reads a large result a bounded statement at a time: every row
+// comes once, in order, up to the last.
+void tst_reportdata::aPassReadsEveryRowToTheEnd()
+{
+    ReportFixture f;
+    f.addType(u"Twin"_s, 10000, QString(), 101, 101);
+    f.addGuest(u"Ann"_s, u"Lee"_s, 0);
+    const qint32 stay = f.paidStay(QDate(2026, 3, 1), 1, 101);
+    SqlPeek peek(f.location());
+    const std::unique_ptr<Dialect> dialect = Dialect::forLocation(f.location());
+    peek.exec(u"INSERT INTO Charges (Description, ChargeDate, reserv, Amount) "
+              "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+              "SELECT 'Minibar', ?, ?, i FROM n"_s,
+              {dialect->encodeDate(QDate(2026, 3, 2)), stay});
+    auto source = DataEnvironment::open(u"Revenue"_s);
+    const QStringList cols = source->columns();
+    QCOMPARE(source->rowCount(), 20001);
+    qint64 read = 0, last = 0;
+    bool ordered = true;
+    {
+        Pass pass(*source);
+        for (std::vector<Row> page; !(page = source->rows(read, 700)).empty(); read += qint64(page.size()))
+            for (const Row &r : page) {
+                const qint64 amount = column(r, cols, u"revAmount"_s).value<Currency>().tenThousandths();
+                if (column(r, cols, u"revType"_s).toString() == u"Charge"_s) {
+                    ordered = ordered && amount == last + 1;
+                    last = amount;
+                }
+            }
+    }
+    QCOMPARE(read, 20001);
+    QVERIFY(ordered);
+    QCOMPARE(last, 20000);
 }
