@@ -100,9 +100,23 @@ public:
             exec(QStringLiteral("DROP INDEX %1").arg(indexes.value(0).toString()));
             rebuild << indexes.value(1).toString();
         }
-        for (const QString &t : names)
+        // A file of an older schema may hold a table this one has done
+        // away with (such as the trail's head before schema 8).
+        QSqlQuery present(QSqlDatabase::database(m_server));
+        if (!present.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                         "WHERE table_schema = current_schema()")))
+            throw DbError(present.lastError().text());
+        QStringList here;
+        while (present.next())
+            here << present.value(0).toString();
+        for (const QString &t : names) {
+            if (!here.contains(t, Qt::CaseInsensitive)) {
+                out << t << ": not in this schema, left out\n";
+                continue;
+            }
             if (!keepsOwnRows(t) && !keptByTriggers(t))
                 copy(t);
+        }
         QElapsedTimer counting;
         counting.start();
         const std::unique_ptr<Dialect> dialect = Dialect::forLocation(m_location);
