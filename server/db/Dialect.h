@@ -160,6 +160,20 @@ public:
     // keyTest; otherwise the pattern, the binds of keyTest and the pattern.
     virtual QString lowestKeyLike(const QString &table, const QString &key, const QString &column,
                                   const QString &keyTest, bool bounded) const = 0;
+    // For an engine whose lowestKeyLike() reads only so far and then gives
+    // up, answering null: the query, with the same binds, that answers for
+    // the texts few rows begin with. Empty where lowestKeyLike() answers
+    // always.
+    virtual QString lowestKeyLikeRare(const QString &table, const QString &key, const QString &column,
+                                      const QString &keyTest, bool bounded) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        Q_UNUSED(column);
+        Q_UNUSED(keyTest);
+        Q_UNUSED(bounded);
+        return {};
+    }
 
     // The day `days` days after `date`, both expressions of a statement.
     virtual QString addDays(const QString &date, const QString &days) const = 0;

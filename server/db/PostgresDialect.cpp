@@ -13,6 +13,8 @@ constexpr int BusyTimeoutMs = 5000;
 // Any fixed number: every desk of every program on this hotel database
 // takes the same advisory lock for a desk action.
 constexpr qint64 DeskLockKey = 0x4272657661; // "Breva"
+// The keys a prefix find walks before it asks the name index instead.
+constexpr int WalkedKeys = 2000;
 
 // A location names the database by a libpq URI, postgresql://host:port/name
 // with libpq's own parameters after "?", such as host=/run/postgresql for a
@@ -305,18 +307,39 @@ public:
     {
         // Here an index entry leads to its row rather than holding it, so
         // walking the distinct names as the file engine does costs a row
-        // for each; the planner weighs walking the keys up to the first in
-        // the range against reading the range. The end of the range is
-        // bound as it is, compared in the order of textKey(); the binds
-        // that only keep their places are those of the file engine's walk.
+        // for each: the keys are walked in order instead, testing each
+        // row's name against the range, which meets a prefix that one
+        // customer in WalkedKeys has or more within them. The end of the
+        // range is bound as it is, compared in the order of textKey().
         const QString folded = textKey(column);
         if (bounded)
-            return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE %3 >= %4 AND %3 < %5 AND %3 < %5%6")
+            return QStringLiteral("SELECT s.k FROM (SELECT %2 AS k, (%3 >= %4 AND %3 < %5 AND %3 < %5) AS hit "
+                                  "FROM %1 WHERE TRUE%6 ORDER BY %2 LIMIT %7) AS s WHERE s.hit ORDER BY s.k LIMIT 1")
                 .arg(table, key, folded, textKey(QStringLiteral("CAST(? AS TEXT)")),
-                     QStringLiteral("(CAST(? AS TEXT) COLLATE \"C\")"), keyTest);
+                     QStringLiteral("(CAST(? AS TEXT) COLLATE \"C\")"), keyTest)
+                .arg(WalkedKeys);
+        // The binds are those of the file engine's walk; the first text
+        // and the first pattern only keep their places.
         return QStringLiteral("SELECT MIN(%2) FROM %1 WHERE CAST(? AS TEXT) IS NOT NULL "
                               "AND CAST(? AS TEXT) IS NOT NULL%4 AND %3")
             .arg(table, key, likeMatch(column), keyTest);
+    }
+
+    QString lowestKeyLikeRare(const QString &table, const QString &key, const QString &column,
+                              const QString &keyTest, bool bounded) const override
+    {
+        if (!bounded)
+            return {};
+        // Few rows in the range: from one distinct name to the next in the
+        // index, and the lowest key of each from the same index.
+        const QString folded = textKey(column);
+        const QString end = QStringLiteral("(CAST(? AS TEXT) COLLATE \"C\")");
+        return QStringLiteral(
+                   "WITH RECURSIVE v(x) AS (SELECT MIN(%3) FROM %1 WHERE %3 >= %5 AND %3 < %6 "
+                   "UNION ALL SELECT (SELECT MIN(%3) FROM %1 WHERE %3 > v.x AND %3 < %6) FROM v "
+                   "WHERE v.x IS NOT NULL) "
+                   "SELECT MIN((SELECT MIN(%2) FROM %1 WHERE %3 = v.x%4)) FROM v")
+            .arg(table, key, folded, keyTest, textKey(QStringLiteral("CAST(? AS TEXT)")), end);
     }
 
     QStringList carryKeyCounter(const QString &from, const QString &to) const override

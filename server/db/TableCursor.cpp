@@ -66,16 +66,19 @@ void TableCursor::seek(const QString &where, const QVariantList &binds, bool des
             binds);
 }
 
-void TableCursor::seekRow(const QString &sql, const QVariantList &binds)
+void TableCursor::seekRow(const QString &sql, const QVariantList &binds, const QString &otherwise)
 {
     // Read straight off the query: a find is mostly this one row.
     bool found = false;
-    m_db.forEach(sql, binds, [this, &found](const QSqlQuery &q) {
+    const auto first = [this, &found](const QSqlQuery &q) {
         if (found)
             return;
         found = true;
         load(rowOf(q));
-    });
+    };
+    m_db.forEach(sql, binds, first);
+    if (!found && !otherwise.isEmpty())
+        m_db.forEach(otherwise, binds, first);
     if (found)
         return;
     m_state = isEmpty() ? State::Empty : State::PastLast;
@@ -221,14 +224,15 @@ bool TableCursor::findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpt
     const quint32 shape = c.shape() << 3 | quint32(!end.isNull()) << 2 | after;
     auto known = m_finds.constFind(shape);
     if (known == m_finds.cend())
-        known = m_finds.insert(shape, findStatement(c, after == None ? QString()
-                                                                     : after == Beyond ? QStringLiteral(" > ?")
-                                                                                       : QStringLiteral(" >= ?"),
-                                                    !end.isNull()));
-    return seekKeeping(*known, binds, keepPlaceWhenEmpty);
+        known = m_finds.insert(shape, findStatements(c, after == None ? QString()
+                                                                      : after == Beyond ? QStringLiteral(" > ?")
+                                                                                        : QStringLiteral(" >= ?"),
+                                                     !end.isNull()));
+    return seekKeeping(known->first, binds, keepPlaceWhenEmpty, known->second);
 }
 
-QString TableCursor::findStatement(const Criterion &c, const QString &keyTest, bool bounded) const
+std::pair<QString, QString> TableCursor::findStatements(const Criterion &c, const QString &keyTest,
+                                                       bool bounded) const
 {
     const Dialect &d = m_db.dialect();
     const QString &key = m_table.key().name;
@@ -236,24 +240,28 @@ QString TableCursor::findStatement(const Criterion &c, const QString &keyTest, b
     const QString also = keyTest.isEmpty() ? QString() : QStringLiteral(" AND ") + key + keyTest;
     // At most one row has the key asked for.
     if (c.column() == m_table.keyColumn && !c.isLike())
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(m_selectList, m_table.name, match, also);
+        return {QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(m_selectList, m_table.name, match, also), {}};
     // The column's index keeps the rows of each value in key order, so the
     // first is the lowest; a column without one is read in key order up to
     // the first match.
     if (c.column() == m_table.keyColumn || (!c.isPatternMatch() && !c.isEmptyText()))
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
-            .arg(m_selectList, m_table.name, match, also, key);
+        return {QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT 1")
+                    .arg(m_selectList, m_table.name, match, also, key),
+                {}};
     if (!c.isPatternMatch()) {
         // An empty text is two values of the index: the lowest key of both
         // comes from the index alone, then that one row is read; asked for
         // in key order, the engine would fetch and sort every matching row
         // instead.
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
-            .arg(m_selectList, m_table.name, key, match, also);
+        return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT MIN(%3) FROM %2 WHERE %4%5)")
+                    .arg(m_selectList, m_table.name, key, match, also),
+                {}};
     }
     const QString column = m_table.columns.at(size_t(c.column())).name;
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
-        .arg(m_selectList, m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, bounded));
+    const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)");
+    const QString rare = d.lowestKeyLikeRare(m_table.name, key, column, also, bounded);
+    return {row.arg(m_selectList, m_table.name, key, d.lowestKeyLike(m_table.name, key, column, also, bounded)),
+            rare.isEmpty() ? QString() : row.arg(m_selectList, m_table.name, key, rare)};
 }
 
 std::vector<qint64> TableCursor::readAhead(const QString &where, const QVariantList &binds)
@@ -294,13 +302,14 @@ bool TableCursor::findKey(qint64 key, bool keepPlaceWhenEmpty)
     return seekKeeping(m_byKey, {key}, keepPlaceWhenEmpty);
 }
 
-bool TableCursor::seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty)
+bool TableCursor::seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty,
+                              const QString &otherwise)
 {
     const State state = m_state;
     const QVariant rowKey = m_key;
     const QVariantList stored = m_stored, values = m_values;
     const std::vector<bool> changed = m_changed;
-    seekRow(sql, binds);
+    seekRow(sql, binds, otherwise);
     if (keepPlaceWhenEmpty && m_state == State::Empty) {
         m_state = state;
         m_key = rowKey;

@@ -126,12 +126,14 @@ private:
     // order, or past the last row.
     void seek(const QString &where, const QVariantList &binds, bool descending = false);
     // Stands on the row that `sql` (with `binds`) selects, or past the last.
-    void seekRow(const QString &sql, const QVariantList &binds);
+    // When it selects none, `otherwise` (with the same binds) is asked.
+    void seekRow(const QString &sql, const QVariantList &binds, const QString &otherwise = QString());
     enum class From { First, Here, Next };
     bool findFrom(const Criterion &c, From from, bool keepPlaceWhenEmpty);
     // seekRow(), but a table found empty leaves the cursor where it stood
     // when `keepPlaceWhenEmpty`; true when it stands on a row.
-    bool seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty);
+    bool seekKeeping(const QString &sql, const QVariantList &binds, bool keepPlaceWhenEmpty,
+                     const QString &otherwise = QString());
     void load(const QVariantList &stored);
     // The current row of a query of m_selectList, as load() takes it.
     QVariantList rowOf(const QSqlQuery &q) const;
@@ -146,8 +148,10 @@ private:
     void refuseTooLong() const;
     QString makeSelectList() const;
     // The query of a find by `c` from where `keyTest` (" > ?", " >= ?" or
-    // empty) puts it, `bounded` as Dialect::lowestKeyLike() takes it.
-    QString findStatement(const Criterion &c, const QString &keyTest, bool bounded) const;
+    // empty) puts it, `bounded` as Dialect::lowestKeyLike() takes it, and
+    // the one to ask when that selects none (Dialect::lowestKeyLikeRare),
+    // or empty.
+    std::pair<QString, QString> findStatements(const Criterion &c, const QString &keyTest, bool bounded) const;
 
     Connection &m_db;
     const TableDef &m_table;
@@ -165,5 +169,5 @@ private:
     std::vector<QVariantList> m_ahead;
     quint64 m_aheadAt = 0;
     QElapsedTimer m_aheadClock;
-    QHash<quint32, QString> m_finds; // find statements by their shape
+    QHash<quint32, std::pair<QString, QString>> m_finds; // findStatements() by shape
 };

@@ -221,6 +221,35 @@ private Q_SLOTS:
         // Past the end, continuing again is simply false.
         QVERIFY(!m_server->findGuest(smiths, true));
     }
+
+    // A prefix few customers have, behind thousands of others: found as a
+    // common one is, whichever way the engine looks for it.
+    void rarePrefixBehindManyCustomers()
+    {
+        HotelFixture f;
+        auto s = f.open();
+        SqlPeek(f.location())
+            .exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                                 "INSERT INTO Customers (LastName) SELECT 'Filler' FROM n"));
+        const auto named = [&s](const char *last) {
+            const qint32 id = s->newGuest();
+            Cust c;
+            c.lName(QString::fromLatin1(last));
+            s->cRecord(c);
+            return id;
+        };
+        const qint32 first = named("Zygmunt"), second = named("ZYLA");
+        named("Zz");
+        const QString rare = QStringLiteral("LastName like 'zy*'");
+        QVERIFY(s->findGuest(rare, false));
+        QCOMPARE(s->cRecord().ID(), first);
+        QVERIFY(s->findGuest(rare, true));
+        QCOMPARE(s->cRecord().ID(), second);
+        QVERIFY(!s->findGuest(rare, true));
+        QVERIFY(!s->findGuest(QStringLiteral("LastName like 'Qx*'"), false));
+        QVERIFY(s->findGuest(QStringLiteral("LastName like 'Fil*'"), false));
+        QVERIFY(s->cRecord().ID() < first);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCriterion)
