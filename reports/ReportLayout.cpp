@@ -220,13 +220,14 @@ void Layout::place(Page &page, const Section &s, qreal top, qint64 row, const Ro
         item.wraps = c.place.height() > 0.25;
         switch (c.kind) {
         case ControlKind::Label:
-            item.text = QString(c.caption)
-                            .replace(QLatin1String("%P"), QString::number(page.count))
-                            .replace(QLatin1String("%p"), QString::number(page.number));
+            item.text = c.caption;
+            if (item.text.contains(u'%'))
+                item.text.replace(QLatin1String("%P"), QString::number(page.count))
+                    .replace(QLatin1String("%p"), QString::number(page.number));
             break;
         case ControlKind::TextBox: {
-            const qsizetype col = indexOf(columns, c.field);
-            if (values && col >= 0 && col < values->size())
+            const qsizetype col = values ? columnOf(c, columns) : -1;
+            if (col >= 0 && col < values->size())
                 item.text = display(values->at(col), c.format);
             if (toMark) {
                 item.text = item.text.isEmpty() ? ContinuedMark : item.text + u' ' + ContinuedMark;
@@ -242,6 +243,14 @@ void Layout::place(Page &page, const Section &s, qreal top, qint64 row, const Ro
         }
         page.items.push_back(std::move(item));
     }
+}
+
+qsizetype Layout::columnOf(const Control &c, const QStringList &columns)
+{
+    auto at = m_columnAt.constFind(&c);
+    if (at == m_columnAt.constEnd())
+        at = m_columnAt.insert(&c, indexOf(columns, c.field));
+    return *at;
 }
 
 QString Layout::functionText(const Control &c, int group)

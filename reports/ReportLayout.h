@@ -4,6 +4,7 @@
 #include "RowSource.h"
 #include "quillon_export.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <vector>
 
@@ -91,12 +92,16 @@ private:
     // Whether a page starting at run r, band i, goes on with a group.
     bool continuesGroup(size_t r) const;
     QString functionText(const Control &c, int group);
+    // Where a text box's column stands among `columns`, the same for every
+    // band of its section, so worked out once.
+    qsizetype columnOf(const Control &c, const QStringList &columns);
 
     Definition m_def;
     RowSource &m_source;
     QSizeF m_paper;
     std::vector<Run> m_runs;
     std::vector<Start> m_starts;
+    QHash<const Control *, qsizetype> m_columnAt;
 };
 
 } // namespace Report
