@@ -127,13 +127,50 @@ std::optional<qint64> sixtyFourths(qreal v)
 
 } // namespace
 
+namespace {
+
+// A letter that keeps a text left to right, whatever stands beside it, and
+// that the shaper sets by itself: no right-to-left script, which reorders
+// the letters around it, no tab, whose width depends on where it stands,
+// and no control or format character.
+bool setAlone(char16_t c)
+{
+    const QChar ch(c);
+    switch (ch.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        break;
+    default:
+        return false;
+    }
+    switch (ch.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 const PagePainter::Letter *PagePainter::letter(Face &face, char16_t c)
 {
     if (c >= LetterRange)
         return nullptr;
     Letter &l = face.letters[c];
     if (l.glyph < 0) {
-        const Shaped s = shape(face, QString(QChar(c)));
+        const Shaped s = setAlone(c) ? shape(face, QString(QChar(c))) : Shaped();
         const auto advance = sixtyFourths(s.width);
         l.simple = advance && s.runs.size() == 1 && s.runs[0].glyphIndexes().size() == 1
                    && s.runs[0].positions()[0] == QPointF(0, 0)

@@ -596,12 +596,14 @@ void tst_reports::pdfOfSeveralWritersReadsAsOne()
 // However a text is set (from its letters and pairs, or shaped whole),
 // every glyph stands where the text shaper puts it: kerned pairs, letters
 // that a font draws differently together, accents, letters of another
-// script and texts the page's font has no glyphs for.
+// script (one written right to left among them), tabs and texts the page's
+// font has no glyphs for.
 void tst_reports::textsAreSetAsTheShaperSetsThem()
 {
     const QStringList texts{u"AVAVA Tyler"_s, u"To Yvonne, W. Avenue"_s, u"Jeffries, Office"_s, u"L'Île-Éclair"_s,
                             u"(902) 555-1111"_s, u"6648 George Bo…"_s, u"Ωmega Straße"_s, u"東京 Tokyo"_s,
-                            u"fi fl ffi"_s, u"  two  spaces  "_s, u"Zoë Æsir"_s};
+                            u"fi fl ffi"_s, u"  two  spaces  "_s, u"Zoë Æsir"_s, u"Rue א ב 12"_s,
+                            u"Tab\tStop"_s, u"Cafe\u0301 de\u0301ja\u0300"_s};
     const QString family = rptGuests().fontFamily;
     Page page;
     std::multiset<std::tuple<QString, quint32, qreal, qreal>> expected, drawn;
