@@ -49,9 +49,39 @@ std::vector<qint16> roomsFrom(const QString &text)
     return out;
 }
 
+// "2026-12-25T04:31:46.123Z", as Qt writes a UTC time in ISO form with
+// milliseconds, but written here digit by digit: Qt's own takes a desk
+// action more time than sealing its row does.
 QString atText(const QDateTime &at)
 {
-    return (at.timeSpec() == Qt::UTC ? at : at.toUTC()).toString(Qt::ISODateWithMs);
+    const QDateTime utc = at.timeSpec() == Qt::UTC ? at : at.toUTC();
+    if (!utc.isValid())
+        return utc.toString(Qt::ISODateWithMs);
+    constexpr qint64 Day = 86'400'000;
+    const qint64 ms = utc.toMSecsSinceEpoch();
+    const qint64 days = ms >= 0 ? ms / Day : (ms - Day + 1) / Day;
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(days + 2'440'588).getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return utc.toString(Qt::ISODateWithMs);
+    const qint64 inDay = ms - days * Day;
+    QString out(24, Qt::Uninitialized);
+    QChar *c = out.data();
+    const auto put = [&c](qint64 value, int digits, char after) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            c[i] = QChar(u'0' + char16_t(value % 10));
+        c += digits;
+        if (after)
+            *c++ = QLatin1Char(after);
+    };
+    put(y, 4, '-');
+    put(m, 2, '-');
+    put(d, 2, 'T');
+    put(inDay / 3'600'000, 2, ':');
+    put(inDay / 60'000 % 60, 2, ':');
+    put(inDay / 1000 % 60, 2, '.');
+    put(inDay % 1000, 3, 'Z');
+    return out;
 }
 
 QString numberOrEmpty(qint32 n)
@@ -66,8 +96,16 @@ QByteArray sealed(std::initializer_list<QString> fields)
     out.reserve(512);
     for (const QString &f : fields) {
         const QByteArray b = f.toUtf8();
-        out += QByteArray::number(b.size());
-        out += ':';
+        // "12:" written by hand: Qt's number formatting cost the row more
+        // than the hash over it.
+        char length[24];
+        char *start = std::end(length);
+        *--start = ':';
+        qsizetype n = b.size();
+        do
+            *--start = char('0' + n % 10);
+        while ((n /= 10) > 0);
+        out.append(start, std::end(length) - start);
         out += b;
     }
     return out;

@@ -31,6 +31,14 @@ unsigned char *bytes(QByteArray &b)
 
 } // namespace
 
+struct CardVault::TrailHash
+{
+    crypto_generichash_state state;
+    TrailHash() = default;
+    TrailHash(const TrailHash &) = default;
+    ~TrailHash() { sodium_memzero(&state, sizeof state); }
+};
+
 CardVault::CardVault(const QString &keyFile, bool mayCreate)
 {
     if (sodium_init() < 0) {
@@ -50,6 +58,7 @@ void CardVault::withdraw(const QString &why)
     if (!m_key.isEmpty())
         sodium_memzero(m_key.data(), size_t(m_key.size()));
     m_key.clear();
+    m_trail.reset();
     m_problem = why;
 }
 
@@ -109,6 +118,10 @@ void CardVault::load(const QString &keyFile, bool mayCreate)
         return;
     }
     m_key = key;
+    QByteArray trailKey = subkey(TrailKey);
+    m_trail = std::make_unique<TrailHash>();
+    crypto_generichash_init(&m_trail->state, bytes(trailKey), size_t(trailKey.size()), 32);
+    sodium_memzero(trailKey.data(), size_t(trailKey.size()));
     struct stat st {};
     if (::fstat(in.handle(), &st) == 0 && (st.st_mode & 077))
         m_exposure = QStringLiteral("The card key file %1 can be read by other users of this computer "
@@ -204,10 +217,9 @@ QString CardVault::tag(const QByteArray &message) const
 {
     if (!hasKey())
         throw DbError(QStringLiteral("Cannot seal the audit trail: %1").arg(m_problem));
-    QByteArray key = subkey(TrailKey);
+    TrailHash h = *m_trail;
+    crypto_generichash_update(&h.state, bytes(message), size_t(message.size()));
     QByteArray out(32, '\0');
-    crypto_generichash(bytes(out), size_t(out.size()), bytes(message), size_t(message.size()), bytes(key),
-                       size_t(key.size()));
-    sodium_memzero(key.data(), size_t(key.size()));
+    crypto_generichash_final(&h.state, bytes(out), size_t(out.size()));
     return QString::fromLatin1(out.toHex());
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Card numbers at rest. Each is sealed (authenticated encryption, bound to
@@ -55,6 +56,10 @@ private:
     QByteArray subkey(quint64 id) const;
 
     QByteArray m_key;
+    // The trail's keyed hash with its key taken in, ready for a message:
+    // a desk seals two messages with it for every action.
+    struct TrailHash;
+    std::unique_ptr<TrailHash> m_trail;
     QString m_problem;
     QString m_exposure;
 };
