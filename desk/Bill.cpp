@@ -37,32 +37,20 @@ Bill bill(cServ &server, qint32 reservation, const QDate &departure)
     QStringList unpriced;
     Currency total;
     try {
-        for (const qint16 room : server.resRooms()) {
-            BillLine line{u"Room "_s + QString::number(room), std::nullopt};
-            if (server.setType(server.typeFromRoom(room))) {
-                QString name, details;
-                Currency price;
-                server.typeInfo(name, details, price);
-                line.amount = price * nights;
+        const cServ::Bill stay = server.resBill();
+        for (const cServ::BillRoom &room : stay.rooms) {
+            BillLine line{u"Room "_s + QString::number(room.room), std::nullopt};
+            if (room.type) {
+                line.amount = room.price * nights;
                 total += *line.amount;
             } else {
-                unpriced << u"room %1 has no room type, so no price"_s.arg(room);
+                unpriced << u"room %1 has no room type, so no price"_s.arg(room.room);
             }
             result.lines.push_back(line);
         }
-        QString description;
-        for (const qint32 id : server.getCharges()) {
-            bool found = true;
-            QDate when = QDate::currentDate();
-            Currency amount;
-            server.cInfo(id, found, description, when, amount);
-            if (found) {
-                result.lines.push_back({description, amount});
-                total += amount;
-            } else {
-                result.lines.push_back({u"Charge %1"_s.arg(id), std::nullopt});
-                unpriced << u"charge %1 no longer exists"_s.arg(id);
-            }
+        for (const cServ::BillCharge &charge : stay.charges) {
+            result.lines.push_back({charge.description, charge.amount});
+            total += charge.amount;
         }
     } catch (const std::overflow_error &) {
         result.lines.clear();

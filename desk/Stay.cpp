@@ -29,12 +29,12 @@ Stay readCurrent(cServ &server, qint32 reservation)
     s.arrival = server.resDate();
     s.length = server.resLength();
     s.customer = server.resGuest();
-    for (const qint16 number : server.resRooms()) {
+    for (const cServ::BillRoom &r : server.resBill().rooms) {
         StayRoom room;
-        room.number = number;
-        if (server.setType(server.typeFromRoom(number))) {
-            QString details;
-            server.typeInfo(room.typeName, details, room.price);
+        room.number = r.room;
+        if (r.type) {
+            room.typeName = r.typeName;
+            room.price = r.price;
             s.rate += room.price;
         }
         s.rooms.push_back(room);

@@ -42,32 +42,20 @@ ChargedStay withCharges(cServ &server, Stay stay)
     return s;
 }
 
-// Whether the stay's whole bill, its rooms for every night booked and its
-// charges with `charge` (none: a new one) at `amount`, can be added up.
+// Whether the current stay's whole bill, its rooms for every night booked
+// and its charges with `charge` (none: a new one) at `amount`, can be added
+// up.
 bool billAddsUp(cServ &server, qint32 charge, const Currency &amount)
 {
     try {
         Currency total = amount;
-        for (const qint32 id : server.getCharges()) {
-            if (id == charge)
-                continue;
-            bool found = false;
-            QString n;
-            QDate d;
-            Currency c;
-            server.cInfo(id, found, n, d, c);
-            if (found)
-                total += c;
-        }
+        const cServ::Bill bill = server.resBill();
+        for (const cServ::BillCharge &c : bill.charges)
+            if (c.id != charge)
+                total += c.amount;
         const qint16 nights = std::max<qint16>(server.resLength(), 1);
-        for (const qint16 room : server.resRooms()) {
-            if (!server.setType(server.typeFromRoom(room)))
-                continue;
-            QString n, d;
-            Currency price;
-            server.typeInfo(n, d, price);
-            total += price * nights;
-        }
+        for (const cServ::BillRoom &room : bill.rooms)
+            total += room.price * nights;
     } catch (const std::overflow_error &) {
         return false;
     }
@@ -143,15 +131,16 @@ Result correctCharge(cServ &server, qint32 reservation, qint32 charge, const Cur
     Result r = requireCharge(server, reservation, charge);
     if (!r.ok())
         return r;
-    if (!billAddsUp(server, charge, amount)) {
-        r.problem = tooLarge;
-        return r;
-    }
+    // Read first: straight after requireCharge's list it costs no trip.
     bool found = false;
     QString description;
     QDate date;
     Currency was;
     server.cInfo(charge, found, description, date, was);
+    if (!billAddsUp(server, charge, amount)) {
+        r.problem = tooLarge;
+        return r;
+    }
     server.changeTotal(charge, amount);
     action.note({u"Correct charge"_s, reservation, server.resGuest(), {},
                  u"Charge %1 %2: "_s.arg(charge).arg(description) + Trail::change("Amount", was, amount)});

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "Schema.h"
 #include "TableCursor.h"
 #include "Values.h"
@@ -60,6 +61,43 @@ void cServ::cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency 
     n = std::move(description);
     d = date;
     c = amount;
+}
+
+cServ::Bill cServ::resBill()
+{
+    const qint32 reservation = m_reservations->int32(Schema::Reservations::ResNumber);
+    // Rooms and charges in one statement, as a desk write checks its bill
+    // within its action and every trip to a database server counts there.
+    const Dialect &d = m_db->dialect();
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT 0, r.roomNumber, m.RoomNumber, m.availability, t.TypeID, %1, t.Price FROM Rentals r"
+                       " LEFT JOIN Rooms m ON m.RoomNumber = r.roomNumber"
+                       " LEFT JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE r.resNumber = ?"
+                       " UNION ALL SELECT 1, ChargeID, NULL, NULL, NULL, %2, Amount FROM Charges WHERE reserv = ?"
+                       " ORDER BY 1, 2")
+            .arg(d.readText(QStringLiteral("t.TypeName")), d.readText(QStringLiteral("Description"))),
+        {reservation, reservation});
+    Bill bill;
+    for (qsizetype i = 0; i < r.count(); ++i) {
+        if (r.int32(i, 0) == 0) {
+            BillRoom room;
+            room.room = r.int16(i, 1);
+            if (!r.at(i, 2).isNull())
+                room.availability = r.int16(i, 3);
+            if (!r.at(i, 4).isNull()) {
+                room.type = r.int32(i, 4);
+                room.typeName = r.at(i, 5).toString();
+                room.price = Currency::fromTenThousandths(
+                    checkedInteger<qint64>(r.at(i, 6), QStringLiteral("RoomTypes.Price")));
+            }
+            bill.rooms.push_back(std::move(room));
+        } else {
+            bill.charges.push_back({r.int32(i, 1), r.at(i, 5).toString(),
+                                    Currency::fromTenThousandths(
+                                        checkedInteger<qint64>(r.at(i, 6), QStringLiteral("Charges.Amount")))});
+        }
+    }
+    return bill;
 }
 
 void cServ::changeTotal(const qint32 &chargeID, const Currency &newVal)

@@ -158,6 +158,32 @@ public:
     std::vector<qint32> getCharges();
     // Positions on charge ID. Not found: found = false, n, d, c untouched.
     void cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency &c);
+    // The current reservation's bill in one read: each of its rooms, lowest
+    // first, duplicates kept, with its availability (none when the room no
+    // longer exists) and its type's identifier, name and nightly price (none
+    // when the room or its type no longer exists), and each of
+    // its charges, by ChargeID, with its description and amount. Moves
+    // nothing; throws with no current reservation.
+    struct BillRoom
+    {
+        qint16 room = 0;
+        std::optional<qint16> availability;
+        std::optional<qint32> type;
+        QString typeName;
+        Currency price;
+    };
+    struct BillCharge
+    {
+        qint32 id = 0;
+        QString description;
+        Currency amount;
+    };
+    struct Bill
+    {
+        std::vector<BillRoom> rooms;
+        std::vector<BillCharge> charges;
+    };
+    Bill resBill();
     // Position on the charge and change / delete it; nothing when not found.
     void changeTotal(const qint32 &chargeID, const Currency &newVal);
     void delCharge(const qint32 &chargeID);

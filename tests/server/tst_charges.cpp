@@ -54,6 +54,7 @@ private Q_SLOTS:
     void unknownIdentifier();
     void withoutCurrentReservation();
     void billListedThenReadAsStored();
+    void billReadWithRoomsAndCharges();
 };
 
 void TestCharges::listedForTheirReservationOnly()
@@ -209,6 +210,55 @@ void TestCharges::billListedThenReadAsStored()
     otherDesk.exec(QStringLiteral("DELETE FROM Charges WHERE ChargeID = ?"), {b});
     QTest::qSleep(300);
     QCOMPARE(amount(b), qint64(-1));
+}
+
+// The bill in one read: every room of the stay, kept when its type or the
+// room itself is gone, and the stay's own charges at their exact amounts.
+void TestCharges::billReadWithRoomsAndCharges()
+{
+    Hotel h;
+    const qint32 suite = h.s->newType(QStringLiteral("Suite"), QStringLiteral("Sea view"), money(2'500'000));
+    h.s->RoomsAdd(101, 102);
+    h.s->newType(QStringLiteral("Attic"), {}, money(700'000));
+    h.s->RoomsAdd(301, 301);
+    h.s->deleteType();
+    h.s->changeAV(102, 3);
+    h.reservation();
+    h.s->addCharge(QStringLiteral("Elsewhere"), QDate(2024, 5, 1), money(5));
+    const qint32 res = h.reservation();
+    for (const qint16 room : {102, 301, 101, 999})
+        h.s->addRoom(room);
+    const qint64 large = std::numeric_limits<qint64>::max() - 1;
+    const qint32 a = h.s->addCharge(QStringLiteral("Minibar"), QDate(2024, 5, 1), money(large));
+    const qint32 b = h.s->addCharge(QStringLiteral("Refund"), QDate(2024, 5, 2), money(-300));
+
+    const cServ::Bill bill = h.s->resBill();
+    QCOMPARE(bill.rooms.size(), size_t(4));
+    const std::vector<qint16> numbers{101, 102, 301, 999};
+    for (size_t i = 0; i < numbers.size(); ++i)
+        QCOMPARE(bill.rooms[i].room, numbers[i]);
+    const std::vector<std::optional<qint16>> availability{0, 3, 0, std::nullopt};
+    for (size_t i = 0; i < numbers.size(); ++i)
+        QCOMPARE(bill.rooms[i].availability, availability[i]);
+    for (const size_t i : {0, 1}) {
+        QCOMPARE(bill.rooms[i].type, std::optional<qint32>(suite));
+        QCOMPARE(bill.rooms[i].typeName, QStringLiteral("Suite"));
+        QCOMPARE(bill.rooms[i].price.tenThousandths(), qint64(2'500'000));
+    }
+    for (const size_t i : {2, 3}) {
+        QVERIFY(!bill.rooms[i].type);
+        QCOMPARE(bill.rooms[i].price.tenThousandths(), qint64(0));
+    }
+    QCOMPARE(bill.charges.size(), size_t(2));
+    QCOMPARE(bill.charges[0].id, a);
+    QCOMPARE(bill.charges[0].description, QStringLiteral("Minibar"));
+    QCOMPARE(bill.charges[0].amount.tenThousandths(), large);
+    QCOMPARE(bill.charges[1].id, b);
+    QCOMPARE(bill.charges[1].description, QStringLiteral("Refund"));
+    QCOMPARE(bill.charges[1].amount.tenThousandths(), qint64(-300));
+
+    QVERIFY(h.s->findRes(res + 1000) == false);
+    QVERIFY_THROWS_EXCEPTION(DbError, h.s->resBill());
 }
 
 QTEST_GUILESS_MAIN(TestCharges)
