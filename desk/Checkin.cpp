@@ -123,16 +123,21 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
     }
     Exchanges exchanges(server, reservation, arrival, departure);
     Currency rate;
-    for (qint16 r : server.resRooms()) {
-        const qint32 t = server.typeFromRoom(r);
+    // Read at once, rooms with their types and availability: only this loop
+    // changes an availability meanwhile, and it notes the rooms it fills.
+    std::vector<qint16> filled;
+    for (const cServ::BillRoom &held : server.resBill().rooms) {
+        qint16 r = held.room;
         // A room that is gone, or whose type is, has neither a price nor
         // rooms like it to take its place.
-        if (!server.setType(t)) {
-            result.problem = (t == -999 ? u"Room %1 no longer exists"_s : u"Room %1 has no room type"_s).arg(r)
+        if (!held.type) {
+            result.problem = (held.availability ? u"Room %1 has no room type"_s : u"Room %1 no longer exists"_s).arg(r)
                              + u", so it could not be assigned. Please see manager."_s;
             break;
         }
-        if (server.RoomStatus(r) > 0) {
+        if (*held.availability > 0 || std::find(filled.begin(), filled.end(), r) != filled.end()) {
+            // The ready rooms are looked for among the rooms of its type.
+            server.setType(*held.type);
             bool taken = false;
             for (const qint16 f : server.AvailableRooms(arrival, departure)) {
                 if (f != -999 && server.RoomStatus(f) <= 0) {
@@ -144,7 +149,7 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
                 }
             }
             if (!taken) {
-                const auto x = exchanges.houseSolution(r, t);
+                const auto x = exchanges.houseSolution(r, *held.type);
                 if (!x) {
                     result.problem = noHouseSolution;
                     break;
@@ -154,10 +159,8 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
         }
         result.rooms.push_back(r);
         server.changeAV(r, 1);
-        QString name, details;
-        Currency price;
-        server.typeInfo(name, details, price);
-        rate += price;
+        filled.push_back(r);
+        rate += held.price;
     }
     result.unassigned = !result.ok();
     if (result.ok())
