@@ -124,8 +124,14 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
     Exchanges exchanges(server, reservation, arrival, departure);
     Currency rate;
     // Read at once, rooms with their types and availability: only this loop
-    // changes an availability meanwhile, and it notes the rooms it fills.
+    // changes an availability meanwhile, and it notes the rooms it fills,
+    // storing them together, before any look at other rooms and at the end.
     std::vector<qint16> filled;
+    size_t stored = 0;
+    const auto store = [&] {
+        server.changeAV(std::vector<qint16>(filled.begin() + qsizetype(stored), filled.end()), 1);
+        stored = filled.size();
+    };
     for (const cServ::BillRoom &held : server.resBill().rooms) {
         qint16 r = held.room;
         // A room that is gone, or whose type is, has neither a price nor
@@ -137,6 +143,7 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
         }
         if (*held.availability > 0 || std::find(filled.begin(), filled.end(), r) != filled.end()) {
             // The ready rooms are looked for among the rooms of its type.
+            store();
             server.setType(*held.type);
             bool taken = false;
             for (const qint16 f : server.AvailableRooms(arrival, departure)) {
@@ -158,10 +165,10 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
             }
         }
         result.rooms.push_back(r);
-        server.changeAV(r, 1);
         filled.push_back(r);
         rate += held.price;
     }
+    store();
     result.unassigned = !result.ok();
     if (result.ok())
         result.rate = rate;
@@ -218,8 +225,7 @@ CheckinResult take(cServ &server, qint32 reservation, const QDate &arrival, cons
         result.now = std::move(now);
         return result;
     }
-    // The exchanges moved the current reservation; it is the guest's again.
-    server.findRes(reservation);
+    // The exchanges leave the guest's reservation current.
     const qint16 was = server.resStatus();
     server.resStatus(1);
     QString summary = trail.summary + u"; Status %1 -> 1, checked in"_s.arg(was);

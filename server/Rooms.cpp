@@ -62,6 +62,21 @@ void cServ::changeAV(const qint16 &rn, const qint16 &av)
     m_db->exec(QStringLiteral("UPDATE Rooms SET availability = ? WHERE RoomNumber = ?"), {int(av), int(rn)});
 }
 
+void cServ::changeAV(const std::vector<qint16> &rooms, const qint16 &av)
+{
+    if (rooms.empty())
+        return;
+    QVariantList binds{int(av)};
+    QStringList marks;
+    for (const qint16 room : rooms) {
+        binds << int(room);
+        marks << QStringLiteral("?");
+    }
+    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = ? WHERE RoomNumber IN (%1)")
+                   .arg(marks.join(QStringLiteral(", "))),
+               binds);
+}
+
 void cServ::roomInfo(const qint16 &num, QString &tn, qint16 &a)
 {
     // A room whose type was deleted drops out of the join and reads as not

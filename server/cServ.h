@@ -217,6 +217,9 @@ public:
     // none when r1 > r2.
     std::vector<qint16> roomsInRange(const qint16 &r1, const qint16 &r2);
     void changeAV(const qint16 &rn, const qint16 &av);
+    // The same for every room of `rooms` at once (none when empty); rooms
+    // that do not exist are passed over.
+    void changeAV(const std::vector<qint16> &rooms, const qint16 &av);
     // Type name and availability of a room whose type exists; otherwise
     // tn = "Room not found" and a = 0.
     void roomInfo(const qint16 &num, QString &tn, qint16 &a);

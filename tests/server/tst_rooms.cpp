@@ -122,6 +122,11 @@ void TestRooms::changeAndDeleteRanges()
     const auto single = qint16(h.single), twin = qint16(h.twin);
     QCOMPARE(h.s->roomDetails(),
              (Rooms{{4, single, 0}, {5, twin, 2}, {6, single, 0}, {199, twin, 1}, {300, single, 0}}));
+
+    h.s->changeAV(std::vector<qint16>{300, 4, 300, 555}, 3);
+    h.s->changeAV(std::vector<qint16>{}, 0);
+    QCOMPARE(h.s->roomDetails(),
+             (Rooms{{4, single, 3}, {5, twin, 2}, {6, single, 0}, {199, twin, 1}, {300, single, 3}}));
 }
 
 void TestRooms::lookupsOfMissingRooms()
