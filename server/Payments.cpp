@@ -7,6 +7,8 @@
 #include "TableCursor.h"
 #include "DbError.h"
 
+#include <algorithm>
+
 namespace {
 
 // Inserted or changed, for reservation ?, in the columns given.
@@ -37,18 +39,26 @@ void cServ::resPayMethod(const QString &method)
                {reservation, d.encodeText(method)});
 }
 
-void cServ::resSettle(const QDate &paidOn, const qint16 &nights)
+std::vector<qint16> cServ::resSettle(const QDate &paidOn, const qint16 &nights)
 {
     const qint32 reservation = m_reservations->int32(Schema::Reservations::ResNumber);
     const Dialect &d = m_db->dialect();
     m_db->exec(upsert(QStringLiteral("PaidOn, PaidNights"), QStringLiteral("?, ?"),
                       QStringLiteral("PaidOn = excluded.PaidOn, PaidNights = excluded.PaidNights")),
                {reservation, d.encodeDate(paidOn), int(nights)});
-    // Each room at its type's price now, as the bill just priced it.
-    m_db->exec(QStringLiteral("UPDATE Rentals SET PaidPrice = (SELECT t.Price FROM Rooms m JOIN RoomTypes t "
-                              "ON t.TypeID = m.RoomType WHERE m.RoomNumber = Rentals.roomNumber) "
-                              "WHERE resNumber = ?"),
-               {reservation});
+    // Each room at its type's price now, as the bill just priced it; the
+    // rooms come back with it, for the trail, saving a trip of their own.
+    const QueryResult r = m_db->select(
+        QStringLiteral("UPDATE Rentals SET PaidPrice = (SELECT t.Price FROM Rooms m JOIN RoomTypes t "
+                       "ON t.TypeID = m.RoomType WHERE m.RoomNumber = Rentals.roomNumber) "
+                       "WHERE resNumber = ? RETURNING roomNumber"),
+        {reservation});
+    std::vector<qint16> rooms;
+    rooms.reserve(size_t(r.count()));
+    for (qsizetype i = 0; i < r.count(); ++i)
+        rooms.push_back(r.int16(i, 0));
+    std::sort(rooms.begin(), rooms.end());
+    return rooms;
 }
 
 bool cServ::resSettled(QDate &paidOn, qint16 &nights)

@@ -94,8 +94,9 @@ public:
     void resPayMethod(const QString &method);
     // Records the stay as paid on `paidOn` for `nights` nights, each of its
     // rooms at its type's nightly price now, so that its receipt printed
-    // later shows the bill as it was paid.
-    void resSettle(const QDate &paidOn, const qint16 &nights);
+    // later shows the bill as it was paid. Returns its rooms as resRooms()
+    // does, read as they are priced.
+    std::vector<qint16> resSettle(const QDate &paidOn, const qint16 &nights);
     // The day paid and the nights billed; false when not recorded.
     bool resSettled(QDate &paidOn, qint16 &nights);
     // Each room of the stay, lowest first, with the nightly price it was

@@ -2,6 +2,7 @@
 #include "HotelFixture.h"
 
 #include <QtTest>
+#include <algorithm>
 
 // What the room rack and the day's lists read.
 class TestRack : public QObject
@@ -180,10 +181,14 @@ private Q_SLOTS:
     {
         Hotel h;
         QHash<qint32, QString> names;
+        bool roomsSettled = true;
         const auto pay = [&](const QString &name, int from, qint16 nights, std::initializer_list<qint16> rooms,
                              int paidFromToday, qint16 billed) {
             const qint32 res = h.book(name, from, nights, rooms, 2);
-            h.s->resSettle(h.today.addDays(paidFromToday), billed);
+            std::vector<qint16> held(rooms);
+            std::sort(held.begin(), held.end());
+            // Each settles and reports the stay's own rooms.
+            roomsSettled &= h.s->resSettle(h.today.addDays(paidFromToday), billed) == held;
             names.insert(res, name);
             return res;
         };
@@ -196,6 +201,7 @@ private Q_SLOTS:
         pay(QStringLiteral("TooLate"), -41, 10, {202}, 0, 41);         // 31 days: past the stays read
         pay(QStringLiteral("Yesterday"), -3, 3, {101}, -1, 2);
         pay(QStringLiteral("Tomorrow"), -2, 3, {101}, 1, 3);
+        QVERIFY(roomsSettled);
         names.insert(h.book(QStringLiteral("InHouse"), -2, 2, {202}, 1), QStringLiteral("InHouse"));
         names.insert(h.book(QStringLiteral("OldPaid"), -4, 4, {103}, 2), QStringLiteral("OldPaid"));
         names.insert(h.book(QStringLiteral("OldPaidBefore"), -4, 3, {103}, 2), QStringLiteral("OldPaidBefore"));
