@@ -58,7 +58,7 @@ void csvField(QByteArray &line, const QVariant &v)
 class Loader
 {
 public:
-    Loader(const QString &file, const QString &location) : m_file(QUuid::createUuid().toString()), m_location(location)
+    Loader(const QString &file, const QString &location) : m_file(QUuid::createUuid().toString()), m_dialect(Dialect::forLocation(location))
     {
         QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_file);
         lite.setDatabaseName(file);
@@ -66,7 +66,7 @@ public:
         if (!lite.open())
             throw DbError(lite.lastError().text());
         QSqlDatabase pg = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_server);
-        Dialect::forLocation(location)->open(pg, location);
+        m_dialect->open(pg, location);
         m_conn = *static_cast<PGconn *const *>(pg.driver()->handle().constData());
         // Rows go in as they are in the file, with what the triggers keep
         // already there; the triggers (and their cost) stay out of the load.
@@ -119,8 +119,7 @@ public:
         }
         QElapsedTimer counting;
         counting.start();
-        const std::unique_ptr<Dialect> dialect = Dialect::forLocation(m_location);
-        exec(Schema::revenueFill(*dialect));
+        exec(Schema::revenueFill(*m_dialect));
         exec(Schema::roomNightsFill());
         out << "Revenue counted by day and room in " << counting.elapsed() / 1000.0 << " s\n";
         QElapsedTimer building;
@@ -216,7 +215,7 @@ private:
     }
 
     QString m_file;
-    QString m_location;
+    std::unique_ptr<Dialect> m_dialect;
     QString m_server = QUuid::createUuid().toString();
     PGconn *m_conn = nullptr;
 };

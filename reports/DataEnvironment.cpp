@@ -134,14 +134,6 @@ Link::Link(const QString &location) : m_location(location)
         fail(e.message());
     }
     m_commands = commandsFor(m_db->dialect());
-    // The reports read a page at a time: compiling a statement's plan to
-    // machine code, which the server engine does for plans it deems large,
-    // costs far more than it saves there.
-    if (m_db->dialect().engine() == Dialect::Engine::Postgres) {
-        QSqlQuery q(db());
-        if (!q.exec(QStringLiteral("SET jit = off")))
-            fail(q.lastError().text());
-    }
     QSqlQuery q = run(QStringLiteral("SELECT version FROM SchemaVersion"), {});
     if (!q.next())
         fail(QStringLiteral("it is not a hotel database"));
@@ -218,6 +210,7 @@ private:
     // count of them, when it keeps one and the key has every value.
     bool learnStart(qint64 position);
     void remember(qint64 position, const QSqlQuery &q);
+    void dropLive(); // the pass's open statement, if any
 
     std::shared_ptr<Link> m_link;
     const Command &m_command;
@@ -464,8 +457,7 @@ Total SqlRowSource::total(Aggregate function, const QString &column, int group)
     // The server engine's driver reads one statement at a time on a
     // connection: a pass's open statement is dropped, and taken up again
     // where it was by the next rows asked for.
-    m_live.reset();
-    m_livePos = -1;
+    dropLive();
     // Sums of whole numbers stay whole in the database, and it refuses one
     // that overflows rather than wrapping.
     const QString counted = function == Aggregate::RowCount ? QStringLiteral("*") : column;
@@ -493,7 +485,7 @@ std::vector<Row> SqlRowSource::rows(qint64 first, qint64 count)
         // row to the end, the server engine plans to sort them all first.
         constexpr qint64 PassRows = 8192;
         const auto resume = [&](qint64 at) {
-            m_live.reset(); // one statement at a time on the server engine
+            dropLive(); // one statement at a time on the server engine
             m_live = seek(QStringLiteral("*"), at, PassRows);
             m_livePos = at;
             m_liveLeft = PassRows;
@@ -536,6 +528,11 @@ void SqlRowSource::endPass()
 {
     m_inPass = false;
     // A statement left open would hold the database against the desk's writes.
+    dropLive();
+}
+
+void SqlRowSource::dropLive()
+{
     m_live.reset();
     m_livePos = -1;
 }

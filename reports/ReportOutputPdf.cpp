@@ -111,10 +111,10 @@ public:
         if (at == tail.end() || at + 1 == tail.end())
             throw unjoinable();
         bool ok = false;
-        m_xref = at[1].toLongLong(&ok);
-        if (!ok || m_xref <= 0 || m_xref >= size || !device.seek(m_xref))
+        const qint64 xref = at[1].toLongLong(&ok);
+        if (!ok || xref <= 0 || xref >= size || !device.seek(xref))
             throw unjoinable();
-        const QByteArray table = device.read(size - m_xref);
+        const QByteArray table = device.read(size - xref);
         const auto w = words(table);
         if (w.size() < 3 || w[0] != "xref")
             throw unjoinable();
@@ -142,7 +142,7 @@ public:
             if (m_at[n] > 0)
                 m_order.push_back({m_at[n], int(n)});
         std::sort(m_order.begin(), m_order.end());
-        m_end.assign(m_at.size(), m_xref);
+        m_end.assign(m_at.size(), xref);
         for (size_t k = 0; k + 1 < m_order.size(); ++k)
             m_end[size_t(m_order[k].second)] = m_order[k + 1].first;
         if (m_order.empty() || m_root <= 0 || m_info <= 0)
@@ -200,7 +200,6 @@ private:
     QIODevice &m_device;
     std::vector<qint64> m_at, m_end; // by object number; -1: none
     std::vector<std::pair<qint64, int>> m_order;
-    qint64 m_xref = 0;
     int m_info = 0, m_root = 0, m_tree = 0;
     QByteArray m_treeText;
     std::vector<int> m_kids;

@@ -78,8 +78,11 @@ public:
             throw DbError(q.lastError().text());
     }
 
-    // The engine keeps its own caches, shared by every connection.
-    QStringList wideReadSettings() const override { return {}; }
+    // The engine keeps its own caches, shared by every connection. A
+    // reader of many rows reads a page at a time: compiling a plan to
+    // machine code, which the engine does for plans it deems large, costs
+    // far more than it saves there.
+    QStringList wideReadSettings() const override { return {QStringLiteral("SET jit = off")}; }
 
     // The database itself is made by its administrator; an empty one gets
     // the hotel schema in place, whole or not at all, as DDL is
