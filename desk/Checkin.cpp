@@ -124,13 +124,13 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
     Exchanges exchanges(server, reservation, arrival, departure);
     Currency rate;
     // Read at once, rooms with their types and availability: only this loop
-    // changes an availability meanwhile, and it notes the rooms it fills,
-    // storing them together, before any look at other rooms and at the end.
-    std::vector<qint16> filled;
+    // changes an availability meanwhile, and the rooms it fills (the rooms
+    // given so far) are stored together, before any look at other rooms and
+    // at the end.
     size_t stored = 0;
     const auto store = [&] {
-        server.changeAV(std::vector<qint16>(filled.begin() + qsizetype(stored), filled.end()), 1);
-        stored = filled.size();
+        server.changeAV(std::vector<qint16>(result.rooms.begin() + qsizetype(stored), result.rooms.end()), 1);
+        stored = result.rooms.size();
     };
     for (const cServ::BillRoom &held : server.resBill().rooms) {
         qint16 r = held.room;
@@ -141,7 +141,7 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
                              + u", so it could not be assigned. Please see manager."_s;
             break;
         }
-        if (*held.availability > 0 || std::find(filled.begin(), filled.end(), r) != filled.end()) {
+        if (*held.availability > 0 || std::find(result.rooms.begin(), result.rooms.end(), r) != result.rooms.end()) {
             // The ready rooms are looked for among the rooms of its type.
             store();
             server.setType(*held.type);
@@ -165,7 +165,6 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
             }
         }
         result.rooms.push_back(r);
-        filled.push_back(r);
         rate += held.price;
     }
     store();

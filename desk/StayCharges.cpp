@@ -45,11 +45,10 @@ ChargedStay withCharges(cServ &server, Stay stay)
 // Whether the current stay's whole bill, its rooms for every night booked
 // and its charges with `charge` (none: a new one) at `amount`, can be added
 // up.
-bool billAddsUp(cServ &server, qint32 charge, const Currency &amount)
+bool billAddsUp(cServ &server, const cServ::Bill &bill, qint32 charge, const Currency &amount)
 {
     try {
         Currency total = amount;
-        const cServ::Bill bill = server.resBill();
         for (const cServ::BillCharge &c : bill.charges)
             if (c.id != charge)
                 total += c.amount;
@@ -64,6 +63,11 @@ bool billAddsUp(cServ &server, qint32 charge, const Currency &amount)
 
 const QString tooLarge = u"That amount would make the bill too large to be added up exactly."_s;
 
+QString notOneOf(qint32 charge, qint32 reservation)
+{
+    return u"Charge %1 is not one of reservation %2's charges any more."_s.arg(charge).arg(reservation);
+}
+
 // Within a desk action: the checked-in stay current, and `charge` one of its.
 Result requireCharge(cServ &server, qint32 reservation, qint32 charge)
 {
@@ -72,7 +76,7 @@ Result requireCharge(cServ &server, qint32 reservation, qint32 charge)
         return r;
     const std::vector<qint32> ids = server.getCharges();
     if (std::find(ids.begin(), ids.end(), charge) == ids.end())
-        r.problem = u"Charge %1 is not one of reservation %2's charges any more."_s.arg(charge).arg(reservation);
+        r.problem = notOneOf(charge, reservation);
     return r;
 }
 
@@ -114,7 +118,7 @@ PostedCharge postCharge(cServ &server, qint32 reservation, const QString &descri
             dateText(arrival), dateText(departure));
         return r;
     }
-    if (!billAddsUp(server, 0, amount)) {
+    if (!billAddsUp(server, server.resBill(), 0, amount)) {
         r.problem = tooLarge;
         return r;
     }
@@ -128,22 +132,24 @@ PostedCharge postCharge(cServ &server, qint32 reservation, const QString &descri
 Result correctCharge(cServ &server, qint32 reservation, qint32 charge, const Currency &amount)
 {
     DeskAction action(server);
-    Result r = requireCharge(server, reservation, charge);
+    Result r = requireStay(server, reservation, {CheckedIn}, changing);
     if (!r.ok())
         return r;
-    // Read first: straight after requireCharge's list it costs no trip.
-    bool found = false;
-    QString description;
-    QDate date;
-    Currency was;
-    server.cInfo(charge, found, description, date, was);
-    if (!billAddsUp(server, charge, amount)) {
+    // The charge and the whole bill it is checked against, in one read.
+    const cServ::Bill bill = server.resBill();
+    const auto was = std::find_if(bill.charges.begin(), bill.charges.end(),
+                                  [charge](const cServ::BillCharge &c) { return c.id == charge; });
+    if (was == bill.charges.end()) {
+        r.problem = notOneOf(charge, reservation);
+        return r;
+    }
+    if (!billAddsUp(server, bill, charge, amount)) {
         r.problem = tooLarge;
         return r;
     }
     server.changeTotal(charge, amount);
     action.note({u"Correct charge"_s, reservation, server.resGuest(), {},
-                 u"Charge %1 %2: "_s.arg(charge).arg(description) + Trail::change("Amount", was, amount)});
+                 u"Charge %1 %2: "_s.arg(charge).arg(was->description) + Trail::change("Amount", was->amount, amount)});
     action.commit();
     return r;
 }
