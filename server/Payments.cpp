@@ -48,7 +48,7 @@ std::vector<qint16> cServ::resSettle(const QDate &paidOn, const qint16 &nights)
                {reservation, d.encodeDate(paidOn), int(nights)});
     // Each room at its type's price now, as the bill just priced it; the
     // rooms come back with it, for the trail, saving a trip of their own.
-    const QueryResult r = m_db->select(
+    const QueryResult r = m_db->change(
         QStringLiteral("UPDATE Rentals SET PaidPrice = (SELECT t.Price FROM Rooms m JOIN RoomTypes t "
                        "ON t.TypeID = m.RoomType WHERE m.RoomNumber = Rentals.roomNumber) "
                        "WHERE resNumber = ? RETURNING roomNumber"),

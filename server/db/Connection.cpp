@@ -269,14 +269,13 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
     }
     if (q->lastError().isValid())
         throw failure(q->lastError());
-    // A data change that returns its rows (... RETURNING) changed each.
-    for (const QChar c : sql) {
-        if (c.isSpace())
-            continue;
-        if (QStringLiteral("IUDiud").contains(c))
-            m_changes += result.count();
-        break;
-    }
+    return result;
+}
+
+QueryResult Connection::change(const QString &sql, const QVariantList &binds)
+{
+    QueryResult result = select(sql, binds);
+    m_changes += result.count();
     return result;
 }
 

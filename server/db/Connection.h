@@ -76,6 +76,9 @@ public:
     int exec(const QString &sql, const QVariantList &binds = {});
     // Runs a query with bound values and returns its rows.
     QueryResult select(const QString &sql, const QVariantList &binds = {});
+    // Runs a data change that returns its rows (... RETURNING), each row
+    // counted as changed.
+    QueryResult change(const QString &sql, const QVariantList &binds = {});
     // How many rows this connection's statements have inserted, changed or
     // deleted since it opened, as the engine reported them (not counting
     // what triggers did besides). Costs nothing to read: a desk action

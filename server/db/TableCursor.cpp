@@ -589,7 +589,7 @@ void TableCursor::update()
     QueryResult r;
     try {
         refuseTooLong();
-        r = m_db.select(sql, binds);
+        r = m_db.change(sql, binds);
     } catch (...) {
         if (m_state == State::NewRow) {
             m_state = State::PastLast;
