@@ -1,6 +1,7 @@
 #include "Stay.h"
 
 #include "DeskAction.h"
+#include "Rack.h"
 #include "cServ.h"
 
 #include <algorithm>
@@ -11,12 +12,7 @@ namespace Desk {
 
 QString statusName(qint16 status)
 {
-    switch (status) {
-    case Booked: return u"booked"_s;
-    case CheckedIn: return u"checked in"_s;
-    case Paid: return u"paid"_s;
-    default: return u"status %1"_s.arg(status);
-    }
+    return RackText::statusWords(status);
 }
 
 namespace {
