@@ -12,22 +12,41 @@
 
 namespace {
 
-// The reservations whose rentals meet `test`, walked room by room through
-// the stay indexes (Rooms first, so that each room's few rentals near the day
-// are read, never the whole history), each with every one of its rooms that
-// meets it. With `payments`, each rental's payment is at hand as p, read
-// next to it, so that a test of the day paid leaves out a rental before its
-// reservation and guest are read.
-QString listQuery(const Dialect &d, const QString &test, bool payments = false)
+// Where a list starts from: each room's few rentals near the day through the
+// stay indexes, never a room's whole history; the same with each rental's
+// payment at hand as p, so that a test of the day paid leaves out a rental
+// before its reservation and guest are read; or the payments of one day
+// through their index, each with its rentals.
+enum class Through { Rooms, RoomsPaid, Payments };
+
+// The reservations whose rentals meet `test`, each with every one of its
+// rooms that meets it and still exists.
+QString listQuery(const Dialect &d, const QString &test, Through through = Through::Rooms)
 {
+    const QString from = through == Through::Payments
+        ? QStringLiteral("Payments p CROSS JOIN Rentals n CROSS JOIN Rooms m ")
+        : through == Through::RoomsPaid
+        ? QStringLiteral("Rooms m CROSS JOIN Rentals n LEFT JOIN Payments p ON p.ResNumber = n.resNumber ")
+        : QStringLiteral("Rooms m CROSS JOIN Rentals n ");
     return QStringLiteral("SELECT n.resNumber, n.roomNumber, r.custID, r.dateBegin, r.Length, r.Status, %1, %2, %3 "
-                          "FROM Rooms m CROSS JOIN Rentals n %4"
+                          "FROM %4"
                           "JOIN Reservations r ON r.ResNumber = n.resNumber "
                           "LEFT JOIN Customers c ON c.CustNum = r.custID "
                           "WHERE n.roomNumber = m.RoomNumber AND %5")
         .arg(d.readText(QStringLiteral("c.LastName")), d.readText(QStringLiteral("c.FirstName")),
-             payments ? QStringLiteral("p.PaidOn, p.PaidNights") : QStringLiteral("NULL, NULL"),
-             payments ? QStringLiteral("LEFT JOIN Payments p ON p.ResNumber = n.resNumber ") : QString(), test);
+             through == Through::Rooms ? QStringLiteral("NULL, NULL") : QStringLiteral("p.PaidOn, p.PaidNights"),
+             from, test);
+}
+
+// The two parts of a test of the rentals whose stays overlap the days from
+// `from` up to `to`, each with its binds after those of `before`.
+std::vector<std::pair<QString, QVariantList>> overlapping(const Dialect &d, const QString &before,
+                                                          const QVariantList &binds, const QDate &from,
+                                                          const QDate &to)
+{
+    return {{before + StayOverlap::shortStays(QStringLiteral("n.")),
+             binds + StayOverlap::shortStayBinds(d, from, to)},
+            {before + StayOverlap::longStays(QStringLiteral("n.")), binds + StayOverlap::longStayBinds(d, from, to)}};
 }
 
 } // namespace
@@ -49,11 +68,8 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         // the day (it overlaps the day before): a guest who never came
         // shows the day after arrival at the latest.
         for (const auto &[test, binds] :
-             {std::pair{StayOverlap::shortStays(QStringLiteral("n.")),
-                        StayOverlap::shortStayBinds(dialect, day.addDays(-1), day)},
-              std::pair{StayOverlap::longStays(QStringLiteral("n.")),
-                        StayOverlap::longStayBinds(dialect, day.addDays(-1), day)}})
-            queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 0 AND ") + test), binds});
+             overlapping(dialect, QStringLiteral("n.stayStatus = 0 AND "), {}, day.addDays(-1), day))
+            queries.push_back({listQuery(dialect, test), binds});
         break;
     case DayList::Departures:
         // Checked in and due out by the day: one who stays past the day of
@@ -66,18 +82,19 @@ std::vector<DayListRow> cServ::dayList(DayList which, const QDate &day)
         // history instead, so those arriving after the day are left below.
         queries.push_back({listQuery(dialect, QStringLiteral("n.stayStatus = 1")), {}});
         break;
-    case DayList::Paid: {
-        // The day paid has no index of its own: the paid stays near the day
-        // are read through the stay indexes, and those paid on it kept.
-        const QDate from = day.addDays(-PaidLateDays), to = day.addDays(PaidEarlyDays + 1);
-        const QString paid =
-            QStringLiteral("n.stayStatus = 2 AND (p.PaidOn = ? OR (p.PaidOn IS NULL AND n.stayEnd = ?)) AND ");
+    case DayList::Paid:
+        // Found by the day paid, however long before or after its stay.
+        queries.push_back({listQuery(dialect,
+                                     QStringLiteral("p.PaidOn = ? AND n.resNumber = p.ResNumber AND n.stayStatus = 2"),
+                                     Through::Payments),
+                           {d}});
+        // A stay paid before the day paid was kept shows on its day of
+        // departure: the stays that take in the night before or the day.
         for (const auto &[test, binds] :
-             {std::pair{StayOverlap::shortStays(QStringLiteral("n.")), StayOverlap::shortStayBinds(dialect, from, to)},
-              std::pair{StayOverlap::longStays(QStringLiteral("n.")), StayOverlap::longStayBinds(dialect, from, to)}})
-            queries.push_back({listQuery(dialect, paid + test, true), QVariantList{d, d} + binds});
+             overlapping(dialect, QStringLiteral("n.stayStatus = 2 AND p.PaidOn IS NULL AND n.stayEnd = ? AND "), {d},
+                         day.addDays(-1), day.addDays(1)))
+            queries.push_back({listQuery(dialect, test, Through::RoomsPaid), binds});
         break;
-    }
     }
 
     std::map<qint32, DayListRow> found;

@@ -43,15 +43,11 @@ enum class DayList {
     Departures, // checked in, leaving on the day or overdue by then
     InHouse,    // checked in, arrived on or before the day
     NoShows,    // booked, arrival before the day, stay not over before it
-    // Paid on the day, each with the nights billed; a stay paid before the
-    // day paid was recorded shows on its day of departure. Found among the
-    // stays near the day: one paid PaidLateDays or more after its booked
-    // departure, or more than PaidEarlyDays before its arrival, is not
-    // listed (its receipt is still had by its number at check-out).
+    // Paid on the day, however long before or after its stay, each with the
+    // nights billed; a stay paid before the day paid was recorded shows on
+    // its day of departure.
     Paid,
 };
-constexpr int PaidLateDays = 31;
-constexpr int PaidEarlyDays = 7;
 
 struct DayListRow
 {

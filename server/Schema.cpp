@@ -213,6 +213,11 @@ QStringList stayStatements(const Dialect &dialect)
     return s;
 }
 
+QString paidOnIndex()
+{
+    return QStringLiteral("CREATE INDEX Payments_PaidOn ON Payments (PaidOn)");
+}
+
 void create(Connection &db)
 {
     const Dialect &d = db.dialect();
@@ -226,7 +231,7 @@ void create(Connection &db)
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")
         << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
-        << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)")
+        << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)") << paidOnIndex()
         << stayStatements(d) << roomChangeStatements(d);
 
     statements << guestsView(d) << guestsTotalsView();

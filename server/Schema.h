@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 9;
+constexpr int Version = 10;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 
@@ -72,7 +72,8 @@ int verify(Connection &db);
 // before 5 get their counts of reservations; a server engine's find indexes
 // of versions before 6 are built again with the customer's number; version
 // 7 keeps the revenue report's counts and sums by day and each room's paid
-// nights; version 9 counts the writes to Rooms.
+// nights; version 9 counts the writes to Rooms; version 10 finds payments
+// by the day paid.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
@@ -103,6 +104,9 @@ QStringList stayCopyTriggers(const Dialect &dialect);
 // Triggers that keep each customer's Stays equal to the number of
 // reservations naming it, whichever table a write changes.
 QStringList stayCountTriggers(const Dialect &dialect);
+// The index of the payments by the day paid, for the day's checked-out
+// list; from version 10.
+QString paidOnIndex();
 // RoomsChanges, one row whose Changes grows with every write to Rooms, and
 // the triggers that keep it; from version 9.
 QStringList roomChangeStatements(const Dialect &dialect);

@@ -193,6 +193,9 @@ void upgrade(Connection &db, const CardVault &cards)
     if (from < 9)
         for (const QString &s : roomChangeStatements(db.dialect()))
             db.exec(s);
+    // Version 10: the stays paid on a day are found by the day paid.
+    if (from < 10)
+        db.exec(paidOnIndex());
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

@@ -3,10 +3,18 @@
 #include "HotelFixture.h"
 #include "SqlPeek.h"
 
-// Takes from a current hotel file what schema 9 added: the count of writes
-// to Rooms. The caller sets the version.
+// Takes from a current hotel file what schema 10 added: the index of the
+// payments by the day paid. The caller sets the version.
+inline void giveTheSchema9Form(const SqlPeek &peek)
+{
+    peek.exec(QStringLiteral("DROP INDEX Payments_PaidOn"));
+}
+
+// Takes from a current hotel file what schema 9 and later added: the count
+// of writes to Rooms. The caller sets the version.
 inline void giveTheSchema8Form(const SqlPeek &peek)
 {
+    giveTheSchema9Form(peek);
     if (HotelFixture::onPostgres()) {
         peek.exec(QStringLiteral("DROP TRIGGER Rooms_count ON Rooms"));
         peek.exec(QStringLiteral("DROP FUNCTION rooms_count()"));

@@ -1,5 +1,7 @@
 #include "DbError.h"
 #include "HotelFixture.h"
+#include "OlderSchema.h"
+#include "Schema.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -10,6 +12,9 @@ class TestRack : public QObject
     Q_OBJECT
 
 private:
+    // How a paid stay's payment is on record.
+    static constexpr int Settled = 0, MethodOnly = 1, NoPayment = 2;
+
     // Rooms 101-103 (Twin), 201-202 (Suite); "today" is 10 March 2025.
     struct Hotel
     {
@@ -197,8 +202,8 @@ private Q_SLOTS:
         pay(QStringLiteral("Early"), -1, 5, {202}, 0, 1);              // left four nights early
         pay(QStringLiteral("Long"), -40, 60, {201, 102}, 0, 40);       // a long stay, two rooms
         pay(QStringLiteral("AheadOfItsDay"), 2, 2, {102}, 0, 1);       // checked in and paid early
-        pay(QStringLiteral("Month"), -40, 10, {202}, 0, 40);           // paid 30 days late: the latest listed
-        pay(QStringLiteral("TooLate"), -41, 10, {202}, 0, 41);         // 31 days: past the stays read
+        pay(QStringLiteral("Month"), -40, 10, {202}, 0, 40);           // paid 30 days late
+        pay(QStringLiteral("Later"), -41, 10, {202}, 0, 41);           // 31 days late
         pay(QStringLiteral("Yesterday"), -3, 3, {101}, -1, 2);
         pay(QStringLiteral("Tomorrow"), -2, 3, {101}, 1, 3);
         QVERIFY(roomsSettled);
@@ -211,7 +216,7 @@ private Q_SLOTS:
         for (const DayListRow &r : rows)
             got << names.value(r.reservation);
         // The earliest room decides the order; then the name.
-        QCOMPARE(got.join(u','), QStringLiteral("Overdue,AheadOfItsDay,Long,OldPaid,OnTime,Early,Month"));
+        QCOMPARE(got.join(u','), QStringLiteral("Overdue,AheadOfItsDay,Long,OldPaid,OnTime,Early,Later,Month"));
 
         const DayListRow &row = rows.at(size_t(got.indexOf(QStringLiteral("Long"))));
         QCOMPARE(row.rooms, (std::vector<qint16>{102, 201}));
@@ -226,6 +231,86 @@ private Q_SLOTS:
         for (const DayListRow &r : h.s->dayList(DayList::Paid, h.today.addDays(-1)))
             got << names.value(r.reservation);
         QCOMPARE(got.join(u','), QStringLiteral("Yesterday,OldPaidBefore"));
+    }
+
+    void paidStayListedOnItsDayOnly_data()
+    {
+        // A paid stay of room 101 from `from` for `nights`, against today.
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("nights");
+        QTest::addColumn<int>("recorded"); // Settled, MethodOnly or NoPayment
+        QTest::addColumn<int>("paid");     // the day paid; also the day listed
+        QTest::addColumn<int>("billed");
+        QTest::newRow("on its day of departure") << -3 << 3 << Settled << 0 << 3;
+        QTest::newRow("30 days after its departure") << -40 << 10 << Settled << 0 << 40;
+        QTest::newRow("31 days after its departure") << -41 << 10 << Settled << 0 << 41;
+        QTest::newRow("a year after its departure") << -370 << 5 << Settled << 0 << 370;
+        QTest::newRow("a long stay, months after") << -200 << 40 << Settled << 0 << 200;
+        QTest::newRow("7 days before its arrival") << 7 << 2 << Settled << 0 << 2;
+        QTest::newRow("8 days before its arrival") << 8 << 2 << Settled << 0 << 2;
+        QTest::newRow("two months before its arrival") << 60 << 3 << Settled << 0 << 3;
+        // Paid before the day paid was kept: listed on its booked departure.
+        QTest::newRow("method only, on its departure") << -3 << 3 << MethodOnly << 0 << 3;
+        QTest::newRow("method only, a long stay") << -20 << 20 << MethodOnly << 0 << 20;
+        QTest::newRow("no payment, on its departure") << -3 << 3 << NoPayment << 0 << 3;
+        QTest::newRow("no payment, due out a year ago") << -370 << 5 << NoPayment << -365 << 5;
+    }
+
+    void paidStayListedOnItsDayOnly()
+    {
+        QFETCH(int, from);
+        QFETCH(int, nights);
+        QFETCH(int, recorded);
+        QFETCH(int, paid);
+        QFETCH(int, billed);
+        Hotel h;
+        const qint32 res = h.book(QStringLiteral("Paid"), from, qint16(nights), {101}, 2);
+        if (recorded == Settled)
+            h.s->resSettle(h.today.addDays(paid), qint16(billed));
+        else if (recorded == MethodOnly)
+            h.s->resPayMethod(QStringLiteral("Visa"));
+        const QDate day = h.today.addDays(paid);
+
+        const auto rows = h.s->dayList(DayList::Paid, day);
+        QCOMPARE(rows.size(), size_t(1));
+        const DayListRow &r = rows[0];
+        QCOMPARE(r.reservation, res);
+        QCOMPARE(r.rooms, std::vector<qint16>{101});
+        QCOMPARE(r.arrival, h.today.addDays(from));
+        QCOMPARE(r.nights, qint16(billed));
+        QCOMPARE(r.departure, h.today.addDays(from + billed));
+        QCOMPARE(r.paidOn, recorded == Settled ? day : QDate());
+        // Not on the days beside it, nor on its booked departure when paid
+        // on another day.
+        for (const QDate &other : {day.addDays(-1), day.addDays(1), h.today.addDays(from + nights)})
+            if (other != day)
+                QVERIFY2(h.s->dayList(DayList::Paid, other).empty(), qPrintable(other.toString(Qt::ISODate)));
+    }
+
+    // A file of the schema before the day paid had its index is brought up
+    // to it, and its stays paid long after they left are listed then.
+    void paidListAfterAnUpgrade()
+    {
+        Hotel h;
+        const qint32 late = h.book(QStringLiteral("Late"), -100, 2, {101}, 2);
+        h.s->resSettle(h.today, 100);
+        const qint32 old = h.book(QStringLiteral("Old"), -2, 2, {102}, 2);
+        h.s.reset();
+        const QString named = HotelFixture::onPostgres()
+            ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'payments_paidon'")
+            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Payments_PaidOn'");
+        SqlPeek peek(h.f.location());
+        giveTheSchema9Form(peek);
+        peek.exec(QStringLiteral("UPDATE SchemaVersion SET version = 9"));
+        QCOMPARE(peek.value(named).toInt(), 0);
+
+        h.s = h.f.open();
+        QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), Schema::Version);
+        QCOMPARE(peek.value(named).toInt(), 1);
+        QList<qint32> got;
+        for (const DayListRow &r : h.s->dayList(DayList::Paid, h.today))
+            got << r.reservation;
+        QCOMPARE(got, (QList<qint32>{late, old}));
     }
 
     void dayListRowHoldsTheStay()
