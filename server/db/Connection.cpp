@@ -229,6 +229,27 @@ std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVarian
     return q;
 }
 
+void Connection::runTogether(const QStringList &statements, Effect effect)
+{
+    const auto q = run(statements.join(QStringLiteral("; ")), {}, effect);
+    const auto release = qScopeGuard([&q] { q->finish(); });
+    // The text as a whole succeeds with its first statement; each later
+    // one answers for itself.
+    for (qsizetype i = 1; i < statements.size(); ++i) {
+        if (q->nextResult())
+            continue;
+        const QSqlError error = q->lastError();
+        if (m_dialect->isLost(error)) {
+            drop();
+            // The first statement ran: what follows is the transaction's.
+            throw outage(effect == Effect::Begins ? Effect::Writes : effect);
+        }
+        if (!error.isValid())
+            throw DbError(QStringLiteral("The database did not answer the statement %1").arg(statements[i]));
+        throw failure(error);
+    }
+}
+
 int Connection::exec(const QString &sql, const QVariantList &binds)
 {
     const auto q = run(sql, binds, Effect::Writes);
@@ -283,15 +304,23 @@ void Connection::begin()
 {
     if (m_depth == 0) {
         const QStringList statements = m_dialect->beginWrite();
-        for (qsizetype i = 0; i < statements.size(); ++i) {
+        // One round trip where the engine takes them together; the whole
+        // text runs again on a new connection as the first statement alone
+        // would.
+        const bool together = statements.size() > 1 && m_dialect->runsTogether();
+        const qsizetype steps = together ? 1 : statements.size();
+        for (qsizetype i = 0; i < steps; ++i) {
             try {
                 // Only the first statement may run again on a new
                 // connection: after it, the transaction is the engine's.
-                run(statements[i], {}, i == 0 ? Effect::Begins : Effect::Writes)->finish();
+                if (together)
+                    runTogether(statements, Effect::Begins);
+                else
+                    run(statements[i], {}, i == 0 ? Effect::Begins : Effect::Writes)->finish();
             } catch (const DbError &e) {
                 // The engine's transaction may be open already (begun, but
                 // the lock not had); it must not outlive this failure.
-                if (i > 0)
+                if (i > 0 || together)
                     rollbackEngine();
                 // Only desk actions wait here, so it is another desk.
                 if (e.isBusy())

@@ -130,6 +130,9 @@ private:
     std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &binds, Effect effect);
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
+    // Runs statements without values as one text, throwing for the first
+    // that fails (Dialect::runsTogether).
+    void runTogether(const QStringList &statements, Effect effect);
     void rollbackEngine() noexcept;
     // Opens the engine's connection as the mode asks, settled if it was.
     void openEngine();

@@ -89,6 +89,10 @@ public:
     // whole database, so that desk actions run one after another and each reads
     // what the one before it stored.
     virtual QStringList beginWrite() const = 0;
+    // True when statements without values can go to the engine as one
+    // text, each answered in turn, saving a round trip to a server for each
+    // but the first.
+    virtual bool runsTogether() const { return false; }
 
     // DDL type of a column, including how its text compares.
     virtual QString columnType(const ColumnDef &column) const = 0;

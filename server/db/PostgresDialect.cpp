@@ -113,6 +113,9 @@ public:
                 QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(DeskLockKey)};
     }
 
+    // The simple query protocol takes several statements in one message.
+    bool runsTogether() const override { return true; }
+
     bool isBusy(const QSqlError &error) const override
     {
         const QString state = error.nativeErrorCode();
