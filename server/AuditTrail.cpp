@@ -291,6 +291,31 @@ void AuditTrail::sealLastRow(Connection &db)
         db.exec(s);
 }
 
+void AuditTrail::dropIndexes(Connection &db)
+{
+    if (onPostgres(db)) {
+        const QueryResult had = db.select(QStringLiteral(
+            "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND tablename = 'audittrail' "
+            "AND indexname IN ('audittrail_reservation', 'audittrail_customer', 'audittrail_at')"));
+        for (const QVariantList &i : had.rows)
+            db.exec(QStringLiteral("DROP INDEX %1").arg(i.at(0).toString()));
+        return;
+    }
+    // A key that is not the row's own number has an index of its own too.
+    const QueryResult indexes = db.select(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'AuditTrail'"));
+    if (indexes.at(0, 0).toInt() == 0)
+        return;
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AuditTrail_UPDATE"));
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AuditTrail_DELETE"));
+    db.exec(QStringLiteral("ALTER TABLE AuditTrail RENAME TO AuditTrailBefore"));
+    for (const QString &s : schema(db))
+        db.exec(s);
+    db.exec(QStringLiteral("INSERT INTO AuditTrail (%1, Hash, LastSeal) SELECT %1, Hash, LastSeal "
+                           "FROM AuditTrailBefore ORDER BY Seq").arg(Columns));
+    db.exec(QStringLiteral("DROP TABLE AuditTrailBefore"));
+}
+
 std::pair<qint64, QString> AuditTrail::last(Connection &db)
 {
     const Tail t = tail(db);

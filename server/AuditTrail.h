@@ -99,6 +99,11 @@ public:
     // Moves the trail of a database that kept the last row's seal in a head
     // table of its own into that row; nothing for a trail that has it there.
     static void sealLastRow(Connection &db);
+    // Makes the trail of a database from before it was kept without indexes
+    // as schema() has it now: on the file, the table built anew, rows and
+    // seals as they were, with the row's number as its key; on the server
+    // engine its indexes dropped. Nothing for a trail in that form already.
+    static void dropIndexes(Connection &db);
     // Adds `note` as the next row, inside the open transaction, which holds
     // the write lock. It follows on from row `end` while that row still
     // holds its seal as the last (one statement on the server engine, two on

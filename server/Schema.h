@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 10;
+constexpr int Version = 11;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 

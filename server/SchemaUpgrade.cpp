@@ -196,6 +196,10 @@ void upgrade(Connection &db, const CardVault &cards)
     // Version 10: the stays paid on a day are found by the day paid.
     if (from < 10)
         db.exec(paidOnIndex());
+    // Version 11: a trail made before it was kept without indexes costs each
+    // desk action five trees to write in place of one.
+    if (from < 11)
+        AuditTrail::dropIndexes(db);
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

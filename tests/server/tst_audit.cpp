@@ -213,6 +213,73 @@ private Q_SLOTS:
         QVERIFY(!SqlPeek(f.location()).tryExec(u"UPDATE AuditTrail SET Summary = 'x' WHERE Seq = 1"_qs));
     }
 
+    // A trail made with indexes beside it, its key apart from the file's
+    // row numbers, is made one tree: every row and seal kept, checked as
+    // before, the guards back, and the next row follows on.
+    void aTrailWithIndexesIsMadeOneTree_data()
+    {
+        QTest::addColumn<bool>("rowEdited");
+        QTest::newRow("whole") << false;
+        QTest::newRow("a row edited before") << true;
+    }
+
+    void aTrailWithIndexesIsMadeOneTree()
+    {
+        QFETCH(bool, rowEdited);
+        HotelFixture f;
+        threeActions(*f.open());
+        const bool pg = HotelFixture::onPostgres();
+        const QStringList indexes{u"CREATE INDEX AuditTrail_Reservation ON AuditTrail (Reservation)"_qs,
+                                  u"CREATE INDEX AuditTrail_Customer ON AuditTrail (Customer)"_qs,
+                                  u"CREATE INDEX AuditTrail_At ON AuditTrail (At)"_qs};
+        const QString indexCount = pg ? u"SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'audittrail' "
+                                        "AND indexname <> 'audittrail_pkey'"_qs
+                                      : u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                        "AND tbl_name = 'AuditTrail'"_qs;
+        {
+            SqlPeek peek(f.location());
+            if (pg) {
+                peek.exec(u"ALTER TABLE AuditTrail DISABLE TRIGGER AuditTrail_appendOnly"_qs);
+            } else {
+                dropGuards(peek);
+                peek.exec(u"ALTER TABLE AuditTrail RENAME TO Kept"_qs);
+                peek.exec(u"CREATE TABLE AuditTrail (Seq BIGINT NOT NULL PRIMARY KEY, At TEXT NOT NULL, "
+                          "Desk TEXT NOT NULL, Action TEXT NOT NULL, Reservation INTEGER, Customer INTEGER, "
+                          "Rooms TEXT NOT NULL, Summary TEXT NOT NULL, Hash TEXT NOT NULL, LastSeal TEXT)"_qs);
+                peek.exec(u"INSERT INTO AuditTrail SELECT * FROM Kept"_qs);
+                peek.exec(u"DROP TABLE Kept"_qs);
+            }
+            for (const QString &i : indexes)
+                peek.exec(i);
+            if (rowEdited)
+                peek.exec(u"UPDATE AuditTrail SET Summary = 'Jones' WHERE Seq = 1"_qs);
+            if (pg)
+                peek.exec(u"ALTER TABLE AuditTrail ENABLE TRIGGER AuditTrail_appendOnly"_qs);
+            peek.exec(u"UPDATE SchemaVersion SET version = 10"_qs);
+            QCOMPARE(peek.value(indexCount).toInt(), pg ? 3 : 4);
+        }
+        auto s = f.open();
+        QCOMPARE(SqlPeek(f.location()).value(indexCount).toInt(), 0);
+        QCOMPARE(rows(f), 3);
+        AuditVerdict v = AuditTrail::verify(*s);
+        QCOMPARE(v.badRow, rowEdited ? 1 : 0);
+        {
+            DeskAction a(*s);
+            s->newGuest();
+            a.note({QStringLiteral("After"), 0, 0, {}, {}});
+            a.commit();
+        }
+        v = AuditTrail::verify(*s);
+        QVERIFY2(v.ok() != rowEdited, qPrintable(v.problem));
+        QCOMPARE(v.badRow, rowEdited ? 1 : 0);
+        QCOMPARE(rows(f), 4);
+        SqlPeek peek(f.location());
+        QVERIFY(!peek.tryExec(u"UPDATE AuditTrail SET Summary = 'x' WHERE Seq = 4"_qs));
+        QVERIFY(!peek.tryExec(u"DELETE FROM AuditTrail WHERE Seq = 4"_qs));
+        if (!pg) // the rows stand in the file's own row numbers now
+            QCOMPARE(peek.value(u"SELECT COUNT(*) FROM AuditTrail WHERE rowid = Seq"_qs).toInt(), 4);
+    }
+
     void onlyAddedTo()
     {
         HotelFixture f;
