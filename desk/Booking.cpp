@@ -53,18 +53,14 @@ BookingResult bookRooms(cServ &server, qint32 reservation, const QDate &arrival,
         return result;
     }
     for (const RoomRequest &request : requests) {
-        server.setType(request.type);
-        const std::vector<qint16> rooms = server.AvailableRooms(arrival, departure);
-        const qsizetype available = rooms.size() == 1 && rooms.front() == -999 ? 0 : qsizetype(rooms.size());
-        if (available < request.rooms) {
+        // Those given when too few are free go with the action, never stored.
+        const std::vector<qint16> rooms = server.addFreeRooms(request.type, arrival, departure, request.rooms);
+        if (qsizetype(rooms.size()) < request.rooms) {
             result.problem = u"Cannot allocate "_s + request.shown + u"\nPlease see manager."_s;
             result.rooms.clear();
             return result;
         }
-        for (qint16 k = 0; k < request.rooms; ++k) {
-            server.addRoom(rooms[std::size_t(k)]);
-            result.rooms.push_back(rooms[std::size_t(k)]);
-        }
+        result.rooms.insert(result.rooms.end(), rooms.begin(), rooms.end());
     }
     action.note({u"Book rooms"_s, reservation, server.resGuest(), result.rooms,
                  u"Rooms %1 from %2 for %3 nights"_s.arg(Trail::roomRuns(result.rooms), dateText(arrival))

@@ -218,6 +218,11 @@ QString paidOnIndex()
     return QStringLiteral("CREATE INDEX Payments_PaidOn ON Payments (PaidOn)");
 }
 
+QString typeRoomsIndex()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS Rooms_typeRooms ON Rooms (RoomType, RoomNumber)");
+}
+
 void create(Connection &db)
 {
     const Dialect &d = db.dialect();
@@ -230,7 +235,7 @@ void create(Connection &db)
     statements
         << QStringLiteral("CREATE INDEX Reservations_custID ON Reservations (custID, dateBegin)")
         << QStringLiteral("CREATE INDEX Rentals_resNumber ON Rentals (resNumber, roomNumber)")
-        << QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)")
+        << typeRoomsIndex()
         << QStringLiteral("CREATE INDEX Charges_reserv ON Charges (reserv)") << paidOnIndex()
         << stayStatements(d) << roomChangeStatements(d);
 

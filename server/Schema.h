@@ -13,7 +13,7 @@ namespace Schema {
 
 // Recorded in the file; a file with a higher version is refused, one with a
 // lower version is brought up to this one by upgrade().
-constexpr int Version = 11;
+constexpr int Version = 12;
 // The first version with an audit trail.
 constexpr int TrailSince = 4;
 
@@ -73,7 +73,8 @@ int verify(Connection &db);
 // of versions before 6 are built again with the customer's number; version
 // 7 keeps the revenue report's counts and sums by day and each room's paid
 // nights; version 9 counts the writes to Rooms; version 10 finds payments
-// by the day paid.
+// by the day paid; version 11 keeps the trail without indexes beside it;
+// version 12 finds each type's rooms in number order.
 void upgrade(Connection &db, const CardVault &cards);
 // The fingerprint of the key the hotel's cards are sealed with; empty when
 // none is recorded yet.
@@ -107,6 +108,9 @@ QStringList stayCountTriggers(const Dialect &dialect);
 // The index of the payments by the day paid, for the day's checked-out
 // list; from version 10.
 QString paidOnIndex();
+// The index of each type's rooms by number, from which a booking takes the
+// first free ones; from version 12, in place of one by type alone.
+QString typeRoomsIndex();
 // RoomsChanges, one row whose Changes grows with every write to Rooms, and
 // the triggers that keep it; from version 9.
 QStringList roomChangeStatements(const Dialect &dialect);

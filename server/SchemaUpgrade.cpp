@@ -200,6 +200,12 @@ void upgrade(Connection &db, const CardVault &cards)
     // desk action five trees to write in place of one.
     if (from < 11)
         AuditTrail::dropIndexes(db);
+    // Version 12: a type's rooms are read in number order from the index,
+    // made unless the file has it already.
+    if (from < 12) {
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS Rooms_RoomType"));
+        db.exec(typeRoomsIndex());
+    }
     for (const QString &s : db.dialect().pinFunctions())
         db.exec(s);
     db.exec(QStringLiteral("UPDATE SchemaVersion SET version = ?"), {Version});

@@ -7,9 +7,9 @@
 
 namespace StayOverlap {
 
-QString shortStays(const QString &n)
+QString shortStays(const QString &n, const QString &date)
 {
-    return QStringLiteral("%1stayBegin >= ? AND %1stayBegin < ? AND %1stayEnd > ?").arg(n);
+    return QStringLiteral("%1stayBegin >= %2 AND %1stayBegin < %2 AND %1stayEnd > %2").arg(n, date);
 }
 
 QVariantList shortStayBinds(const Dialect &dialect, const QDate &from, const QDate &to)
@@ -18,10 +18,10 @@ QVariantList shortStayBinds(const Dialect &dialect, const QDate &from, const QDa
             dialect.encodeDate(from)};
 }
 
-QString longStays(const QString &n)
+QString longStays(const QString &n, const QString &date)
 {
-    return QStringLiteral("%1stayLength > %2 AND %1stayEnd > ? AND %1stayBegin < ?")
-        .arg(n).arg(Schema::ShortStayNights);
+    return QStringLiteral("%1stayLength > %2 AND %1stayEnd > %3 AND %1stayBegin < %3")
+        .arg(n, QString::number(Schema::ShortStayNights), date);
 }
 
 QVariantList longStayBinds(const Dialect &dialect, const QDate &from, const QDate &to)

@@ -16,10 +16,11 @@ class QDate;
 namespace StayOverlap {
 
 // Conditions on the Rentals row that `rental` names ("n." for an alias n,
-// empty for the table itself), each taking its binds in the order given.
-QString shortStays(const QString &rental);
+// empty for the table itself), each taking its binds in the order given,
+// each written as `date` (a placeholder for a date).
+QString shortStays(const QString &rental, const QString &date = QStringLiteral("?"));
 QVariantList shortStayBinds(const Dialect &dialect, const QDate &from, const QDate &to);
-QString longStays(const QString &rental);
+QString longStays(const QString &rental, const QString &date = QStringLiteral("?"));
 QVariantList longStayBinds(const Dialect &dialect, const QDate &from, const QDate &to);
 
 } // namespace StayOverlap

@@ -238,6 +238,12 @@ public:
     // Rooms of the current type that no reservation holds during any day
     // from d1 up to (not including) d2; the single element -999 when none.
     std::vector<qint16> AvailableRooms(const QDate &d1, const QDate &d2);
+    // Gives the current reservation the first `count` rooms, lowest number
+    // first, that AvailableRooms() would list for type `type`, and returns
+    // them, lowest first: fewer, all of them given, when fewer are free, and
+    // none for a type that does not exist. Throws with no current
+    // reservation or a missing date.
+    std::vector<qint16> addFreeRooms(qint32 type, const QDate &d1, const QDate &d2, qint16 count);
 
     // Availability / type of a room, or -999 when there is no such room.
     qint16 RoomStatus(const qint16 &room);

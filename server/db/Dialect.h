@@ -103,6 +103,11 @@ public:
     // and what is bound for a text, so that every character reaches the
     // engine as given.
     virtual QString placeholder(ColType type) const = 0;
+    // A bound date that the engine does not weigh when it plans: a statement
+    // kept prepared then keeps one plan for every date. For a statement whose
+    // best plan is the same whatever the dates, on an engine that would plan
+    // it afresh for each run when the dates make one plan look cheaper.
+    virtual QString unweighedDate() const { return QStringLiteral("?"); }
     virtual QVariant encodeText(const QString &text) const = 0;
 
     // A test that is true when the column holds exactly the bound value,

@@ -170,6 +170,9 @@ public:
         return type == ColType::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
     }
 
+    // A value of a sub-select is known only once the statement runs.
+    QString unweighedDate() const override { return QStringLiteral("(SELECT CAST(? AS DATE))"); }
+
     QVariant encodeText(const QString &text) const override
     {
         // The engine's text cannot hold U+0000, and the driver would cut the

@@ -79,6 +79,20 @@ private Q_SLOTS:
                  u"Reservation %1 no longer exists.\r\nPlease see manager."_s.arg(other + 1));
     }
 
+    // A request for a type deleted since the list was shown books nothing,
+    // whichever type the server last stood on.
+    void typeGoneIsRefused()
+    {
+        const qint32 res = f->addStay({0, 3, 0, {}});
+        QVERIFY(f->server->setType(suite));
+        f->server->deleteType();
+        QVERIFY(f->server->setType(twin));
+        const Desk::BookingResult booked =
+            Desk::bookRooms(*f->server, res, DeskFixture::base, 3, {{suite, 1, u"2  Suite\t1"_s}});
+        QCOMPARE(booked.problem, u"Cannot allocate 2  Suite\t1\nPlease see manager."_s);
+        QCOMPARE(f->roomsOf(res), QString());
+    }
+
     void addCustomer()
     {
         Cust c;

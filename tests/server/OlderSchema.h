@@ -3,10 +3,20 @@
 #include "HotelFixture.h"
 #include "SqlPeek.h"
 
-// Takes from a current hotel file what schema 10 added: the index of the
-// payments by the day paid. The caller sets the version.
+// Gives a current hotel file the index of schema 11 and before in place of
+// what schema 12 added: the rooms by type alone rather than by type and
+// number. The caller sets the version.
+inline void giveTheSchema11Form(const SqlPeek &peek)
+{
+    peek.exec(QStringLiteral("DROP INDEX Rooms_typeRooms"));
+    peek.exec(QStringLiteral("CREATE INDEX Rooms_RoomType ON Rooms (RoomType)"));
+}
+
+// Takes from a current hotel file what schema 10 and later added: the index
+// of the payments by the day paid. The caller sets the version.
 inline void giveTheSchema9Form(const SqlPeek &peek)
 {
+    giveTheSchema11Form(peek);
     peek.exec(QStringLiteral("DROP INDEX Payments_PaidOn"));
 }
 

@@ -1,5 +1,8 @@
 #include "DbError.h"
+#include "DeskAction.h"
 #include "HotelFixture.h"
+#include "OlderSchema.h"
+#include "Schema.h"
 #include "Notifier.h"
 #include "SqlPeek.h"
 
@@ -52,7 +55,23 @@ private:
         {
             if (!s->setType(type))
                 return {};
-            return sorted(s->AvailableRooms(d1, d2));
+            const std::vector<qint16> listed = sorted(s->AvailableRooms(d1, d2));
+            takesTheFirst(type, d1, d2, listed);
+            return listed;
+        }
+        // A booking of n rooms takes the first n of those listed, or all
+        // there are; each try is dropped.
+        void takesTheFirst(qint32 type, const QDate &d1, const QDate &d2, std::vector<qint16> listed)
+        {
+            if (listed == std::vector<qint16>{-999})
+                listed.clear();
+            for (qint16 n = 1; n <= qint16(listed.size()) + 1; ++n) {
+                DeskAction trial(*s);
+                s->newGuest();
+                s->newRes(QDate(2000, 1, 1), 1);
+                const std::vector<qint16> first(listed.begin(), listed.begin() + std::min<qsizetype>(n, listed.size()));
+                QCOMPARE(s->addFreeRooms(type, d1, d2, n), first);
+            }
         }
     };
 
@@ -77,6 +96,7 @@ private Q_SLOTS:
     void typeListWithoutCurrentRow_data();
     void typeListWithoutCurrentRow();
     void defaultNotifierWarnsHeadless();
+    void bookingAfterAnUpgrade();
 };
 
 void TestAvailability::init()
@@ -324,6 +344,29 @@ void TestAvailability::noDoubleBookingAtTheEndOfTheCalendar()
     QVERIFY_THROWS_EXCEPTION(DbError, h.s->newRes(QDate(9999, 12, 30), 3));
     QVERIFY_THROWS_EXCEPTION(DbError, h.free(h.twin, QDate(9999, 12, 30), QDate(10000, 1, 2)));
     QCOMPARE(h.free(h.twin, QDate(9999, 12, 30), QDate(9999, 12, 31)), (std::vector<qint16>{102}));
+}
+
+// A file whose rooms are indexed by type alone gets the index by type and
+// number, and books from it.
+void TestAvailability::bookingAfterAnUpgrade()
+{
+    Hotel h;
+    h.book(QDate(2024, 3, 1), 3, {101});
+    h.s.reset();
+    const QString indexes = HotelFixture::onPostgres()
+        ? QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE tablename = 'rooms' "
+                         "AND indexname <> 'rooms_pkey'")
+        : QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+                         "AND tbl_name = 'Rooms' AND sql IS NOT NULL ORDER BY name)");
+    SqlPeek peek(h.f.location());
+    giveTheSchema11Form(peek);
+    peek.exec(QStringLiteral("UPDATE SchemaVersion SET version = 11"));
+    QCOMPARE(peek.value(indexes).toString().toLower(), QStringLiteral("rooms_roomtype"));
+
+    h.s = h.f.open();
+    QCOMPARE(peek.value(QStringLiteral("SELECT version FROM SchemaVersion")).toInt(), Schema::Version);
+    QCOMPARE(peek.value(indexes).toString().toLower(), QStringLiteral("rooms_typerooms"));
+    QCOMPARE(h.free(h.twin, QDate(2024, 3, 2), QDate(2024, 3, 3)), std::vector<qint16>{102});
 }
 
 QTEST_GUILESS_MAIN(TestAvailability)

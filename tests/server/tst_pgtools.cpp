@@ -139,6 +139,7 @@ private Q_SLOTS:
                                     "ALTER FUNCTION rentals_stay() RESET search_path",
                                     "DROP TRIGGER Rooms_count ON Rooms", "DROP FUNCTION rooms_count()",
                                     "DROP TABLE RoomsChanges", "DROP INDEX Payments_PaidOn",
+                                    "DROP INDEX Rooms_typeRooms", "CREATE INDEX Rooms_RoomType ON Rooms (RoomType)",
                                     "CREATE VIEW qryGuests AS SELECT c.FirstName, c.LastName, c.StreetAddress, c.City, "
                                     "c.Province, c.BusPhone, (SELECT COUNT(*) FROM Reservations r WHERE r.custID = "
                                     "c.CustNum) AS NumberOfReservations, c.CustNum AS CustNum FROM Customers c",
