@@ -6,10 +6,12 @@
 #include "Dialect.h"
 #include "cServ.h"
 
+#include <QSqlDriver>
 #include <QSysInfo>
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include <sqlite3.h>
 #include <unistd.h>
 #include <pwd.h>
 
@@ -84,18 +86,12 @@ QString atText(const QDateTime &at)
     return out;
 }
 
-QString numberOrEmpty(qint32 n)
-{
-    return n ? QString::number(n) : QString();
-}
-
 // Each field with its length before it, so that no text can pass for two.
-QByteArray sealed(std::initializer_list<QString> fields)
+QByteArray sealed(std::initializer_list<QByteArrayView> fields)
 {
     QByteArray out;
     out.reserve(512);
-    for (const QString &f : fields) {
-        const QByteArray b = f.toUtf8();
+    for (const QByteArrayView b : fields) {
         // "12:" written by hand: Qt's number formatting cost the row more
         // than the hash over it.
         char length[24];
@@ -111,16 +107,43 @@ QByteArray sealed(std::initializer_list<QString> fields)
     return out;
 }
 
+// A row's texts in UTF-8, as its hash covers them and the file stores them:
+// made once for both.
+struct RowTexts
+{
+    QByteArray seq, at, desk, action, reservation, customer, rooms, summary;
+};
+
+QByteArray numberOrEmpty(qint32 n)
+{
+    return n ? QByteArray::number(n) : QByteArray();
+}
+
+RowTexts textsOf(const AuditRow &r)
+{
+    return {QByteArray::number(r.seq), atText(r.at).toLatin1(), r.desk.toUtf8(), r.action.toUtf8(),
+            numberOrEmpty(r.reservation), numberOrEmpty(r.customer), roomsText(r.rooms).toLatin1(),
+            r.summary.toUtf8()};
+}
+
+QByteArray rowMessage(const RowTexts &t, QByteArrayView previous)
+{
+    return sealed({"row", t.seq, t.at, t.desk, t.action, t.reservation, t.customer, t.rooms, t.summary, previous});
+}
+
 QByteArray rowMessage(const AuditRow &r, const QString &previous)
 {
-    return sealed({QStringLiteral("row"), QString::number(r.seq), atText(r.at), r.desk, r.action,
-                   numberOrEmpty(r.reservation), numberOrEmpty(r.customer), roomsText(r.rooms), r.summary,
-                   previous});
+    return rowMessage(textsOf(r), previous.toUtf8());
+}
+
+QByteArray headMessage(qint64 seq, QByteArrayView hash)
+{
+    return sealed({"head", QByteArray::number(seq), hash});
 }
 
 QByteArray headMessage(qint64 seq, const QString &hash)
 {
-    return sealed({QStringLiteral("head"), QString::number(seq), hash});
+    return headMessage(seq, QByteArrayView(hash.toUtf8()));
 }
 
 QVariant nullableNumber(qint32 n)
@@ -163,31 +186,134 @@ QString lastSealClearing(const Dialect &d)
         .arg(d.placeholder(ColType::Text));
 }
 
+// The file's two statements for a row added after the last, prepared once
+// on the engine's own handle and kept with the connection: through the
+// driver, binding a row's twelve values took more of a desk action than the
+// engine's work on them. The driver is built on the same shared library of
+// the engine as this one (libsqlite3), so its handle is this one's.
+class FileTrail
+{
+public:
+    static FileTrail &of(Connection &db)
+    {
+        static const char key = 0;
+        std::shared_ptr<void> &kept = db.kept(&key);
+        if (!kept)
+            kept = std::make_shared<FileTrail>(db);
+        return *static_cast<FileTrail *>(kept.get());
+    }
+
+    explicit FileTrail(Connection &db)
+        : m_handle(handleOf(db)),
+          m_clear(prepare("UPDATE AuditTrail SET LastSeal = NULL WHERE Seq = ?1 AND Hash = ?2 "
+                          "AND LastSeal IS NOT NULL")),
+          m_insert(prepare("INSERT INTO AuditTrail (Seq, At, Desk, Action, Reservation, Customer, Rooms, Summary, "
+                           "Hash, LastSeal) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"))
+    {
+    }
+
+    // As insertAfter() promises.
+    bool append(Connection &db, const RowTexts &t, qint64 seq, const AuditRow &r, const QByteArray &hash,
+                const QByteArray &seal, qint64 previous, const QByteArray &previousHash)
+    {
+        sqlite3_stmt *c = m_clear.get();
+        sqlite3_bind_int64(c, 1, previous);
+        bindText(c, 2, previousHash);
+        if (run(db, c) != 1)
+            return false;
+        sqlite3_stmt *i = m_insert.get();
+        sqlite3_bind_int64(i, 1, seq);
+        bindText(i, 2, t.at);
+        bindText(i, 3, t.desk);
+        bindText(i, 4, t.action);
+        bindNumber(i, 5, r.reservation);
+        bindNumber(i, 6, r.customer);
+        bindText(i, 7, t.rooms);
+        bindText(i, 8, t.summary);
+        bindText(i, 9, hash);
+        bindText(i, 10, seal);
+        run(db, i);
+        return true;
+    }
+
+private:
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+    static sqlite3 *handleOf(Connection &db)
+    {
+        const QVariant h = db.database().driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(h.constData()))
+            throw DbError(QStringLiteral("The hotel file's connection has no engine handle"));
+        return *static_cast<sqlite3 *const *>(h.constData());
+    }
+
+    Statement prepare(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        return Statement(s, sqlite3_finalize);
+    }
+
+    // Empty, not null: the texts are NOT NULL columns, and the seal of a
+    // desk without the key is kept as empty.
+    static void bindText(sqlite3_stmt *s, int i, const QByteArray &b)
+    {
+        sqlite3_bind_text(s, i, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+
+    static void bindNumber(sqlite3_stmt *s, int i, qint32 n)
+    {
+        if (n)
+            sqlite3_bind_int(s, i, n);
+        else
+            sqlite3_bind_null(s, i);
+    }
+
+    // The rows `s` changed; throws the engine's error, nothing changed.
+    int run(Connection &db, sqlite3_stmt *s)
+    {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_reset(s);
+            const int code = rc & 0xff;
+            throw DbError(text, code == SQLITE_BUSY || code == SQLITE_LOCKED ? DbError::Kind::Busy
+                                                                               : DbError::Kind::Failed);
+        }
+        const int changed = sqlite3_changes(m_handle);
+        sqlite3_reset(s);
+        db.ranOnHandle(changed);
+        return changed;
+    }
+
+    sqlite3 *m_handle;
+    Statement m_clear, m_insert;
+};
+
 // Adds row `r` after row `end`, taking over its seal as the last row, if
 // it still holds that seal; false, with nothing written, if it does not.
-bool insertAfter(Connection &db, const AuditRow &r, const QString &hash, const QString &seal, const AuditEnd &end)
+bool insertAfter(Connection &db, const AuditRow &r, const RowTexts &t, const QString &hash, const QString &seal,
+                 const AuditEnd &end)
 {
+    if (!onPostgres(db))
+        return FileTrail::of(db).append(db, t, r.seq, r, hash.toLatin1(), seal.toLatin1(), end.seq,
+                                        end.hash.toUtf8());
+    // One round trip: the row is added only if the one before gave up its
+    // seal.
     const Dialect &d = db.dialect();
     const QVariantList previous{end.seq, d.encodeText(end.hash)};
-    if (onPostgres(db)) {
-        // One round trip: the row is added only if the one before gave up
-        // its seal.
-        const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
-                               nullableNumber(r.reservation), nullableNumber(r.customer),
-                               d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash),
-                               d.encodeText(seal)};
-        const QString &both = once(db, [](const Dialect &engine) {
-            return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) "
-                                  "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                  "%3, %3, %3, %3 FROM cleared")
-                .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
-        });
-        return db.exec(both, previous + row) == 1;
-    }
-    if (db.exec(once(db, [](const Dialect &engine) { return lastSealClearing(engine); }), previous) != 1)
-        return false;
-    insert(db, r, hash, d.encodeText(seal));
-    return true;
+    const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
+                           nullableNumber(r.reservation), nullableNumber(r.customer),
+                           d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash),
+                           d.encodeText(seal)};
+    const QString &both = once(db, [](const Dialect &engine) {
+        return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) "
+                              "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                              "%3, %3, %3, %3 FROM cleared")
+            .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
+    });
+    return db.exec(both, previous + row) == 1;
 }
 
 // The trail's last row as stored: its number, hash and seal as the last.
@@ -328,16 +454,18 @@ void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote 
     static_cast<AuditNote &>(r) = note;
     r.at = QDateTime::currentDateTimeUtc();
     r.desk = thisDesk();
+    RowTexts texts = textsOf(r);
     // Without the key the row is kept, unsealed, and verify() names it.
     QString hash, seal;
     const auto sealAfter = [&](qint64 seq, const QString &previous) {
         r.seq = seq + 1;
-        hash = cards.hasKey() ? cards.tag(rowMessage(r, previous)) : QString();
-        seal = cards.hasKey() ? cards.tag(headMessage(r.seq, hash)) : QString();
+        texts.seq = QByteArray::number(r.seq);
+        hash = cards.hasKey() ? cards.tag(rowMessage(texts, previous.toUtf8())) : QString();
+        seal = cards.hasKey() ? cards.tag(headMessage(r.seq, QByteArrayView(hash.toLatin1()))) : QString();
     };
     if (end.known && end.seq > 0) {
         sealAfter(end.seq, end.hash);
-        if (insertAfter(db, r, hash, seal, end)) {
+        if (insertAfter(db, r, texts, hash, seal, end)) {
             end = {r.seq, hash, true};
             return;
         }
@@ -351,7 +479,7 @@ void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote 
                         && (!cards.hasKey() || t.seal.toString() == cards.tag(headMessage(t.seq, t.hash)));
     sealAfter(t.seq + (t.seq > 0 && !sealed ? 1 : 0), t.hash);
     if (sealed) {
-        if (!insertAfter(db, r, hash, seal, {t.seq, t.hash, true}))
+        if (!insertAfter(db, r, texts, hash, seal, {t.seq, t.hash, true}))
             throw DbError(QStringLiteral("The audit trail's last row changed while a row was added to it"));
     } else {
         insert(db, r, hash, db.dialect().encodeText(seal));

@@ -79,7 +79,9 @@ void Connection::drop()
     m_lost = true;
     // The engine's connection goes first, so that the kept statements,
     // released after, do not ask a server that is gone to drop them; a new
-    // one of the same name is opened by reopen().
+    // one of the same name is opened by reopen(). What was made on the
+    // handle itself goes before it, as the engine will not close under it.
+    m_kept.clear();
     QSqlDatabase::removeDatabase(m_name);
     m_statements.clear();
     QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
@@ -143,7 +145,8 @@ DbError Connection::failure(const QSqlError &error) const
 
 Connection::~Connection()
 {
-    m_statements.clear(); // before the connection they belong to
+    m_kept.clear(); // before the connection they belong to
+    m_statements.clear();
     QSqlDatabase::database(m_name, false).close();
     QSqlDatabase::removeDatabase(m_name);
 }

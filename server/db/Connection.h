@@ -118,6 +118,19 @@ public:
     // read while it stays the same is still the latest this connection saw.
     quint64 generation() const { return m_generation; }
 
+    // What a caller made on the engine's own handle (database().driver()->
+    // handle()), such as a statement prepared there for a write run very
+    // often, kept under `key` and released before the handle closes.
+    std::shared_ptr<void> &kept(const void *key) { return m_kept[key]; }
+    // Counts a statement run on the engine's own handle, as exec() counts
+    // its own.
+    void ranOnHandle(int affected)
+    {
+        ++m_generation;
+        if (affected > 0)
+            m_changes += affected;
+    }
+
 private:
     // What a statement does, for what is safe to run again on a new
     // connection and what the clerk is told when the server is gone.
@@ -150,6 +163,7 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<const void *, std::shared_ptr<void>> m_kept;
     QSet<QString> m_askedOnce; // run once, unprepared
     quint64 m_generation = 0;
     int m_depth = 0;
