@@ -29,9 +29,8 @@ Result pay(cServ &server, qint32 reservation, const QDate &departure, const QDat
     }
     const qint16 nights = qint16(std::clamp<qint64>(server.resDate().daysTo(departure), 1, 32767));
     server.resStatus(2);
-    const std::vector<qint16> rooms = server.resSettle(paidOn, nights);
     // The guest has left: the rooms are empty, and wait for housekeeping.
-    server.makeRoomsDirty();
+    const std::vector<qint16> rooms = server.resCheckOut(paidOn, nights);
     action.note({u"Paid"_s, reservation, server.resGuest(), rooms,
                  u"Status %1 -> 2, paid on %2 for %3 nights; rooms set Empty, dirty"_s.arg(was).arg(dateText(paidOn)).arg(nights)});
     action.commit();

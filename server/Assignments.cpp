@@ -91,10 +91,3 @@ std::vector<qint16> cServ::resRooms()
         rooms.push_back(r.int16(i, 0));
     return rooms;
 }
-
-void cServ::makeRoomsDirty()
-{
-    m_db->exec(QStringLiteral("UPDATE Rooms SET availability = 3 WHERE RoomNumber IN "
-                              "(SELECT roomNumber FROM Rentals WHERE resNumber = ?)"),
-               {m_reservations->int32(ResNumber)});
-}

@@ -97,6 +97,9 @@ public:
     // later shows the bill as it was paid. Returns its rooms as resRooms()
     // does, read as they are priced.
     std::vector<qint16> resSettle(const QDate &paidOn, const qint16 &nights);
+    // resSettle() and makeRoomsDirty() at once, as the guest checks out; in
+    // one statement where the engine takes one.
+    std::vector<qint16> resCheckOut(const QDate &paidOn, const qint16 &nights);
     // The day paid and the nights billed; false when not recorded.
     bool resSettled(QDate &paidOn, qint16 &nights);
     // Each room of the stay, lowest first, with the nightly price it was
