@@ -104,9 +104,9 @@ struct Trailed
 };
 
 // The assignment, made on the server within the caller's action, which
-// stores it or drops it.
+// stores it or, `dropped`, drops it at once.
 Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure,
-                  Trailed *trail = nullptr)
+                  Trailed *trail = nullptr, bool dropped = false)
 {
     Assignment result;
     if (!server.findRes(reservation)) {
@@ -167,7 +167,10 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
         result.rooms.push_back(r);
         rate += held.price;
     }
-    store();
+    // Nothing reads the last rooms' availability in an action dropped at
+    // once.
+    if (!dropped)
+        store();
     result.unassigned = !result.ok();
     if (result.ok())
         result.rate = rate;
@@ -198,7 +201,7 @@ Assignment planCheckin(cServ &server, qint32 reservation, const QDate &arrival, 
     // Made, then dropped: the exchanges it takes are worked out on the rows
     // themselves, and no other desk sees them.
     DeskAction action(server);
-    return assign(server, reservation, arrival, departure);
+    return assign(server, reservation, arrival, departure, nullptr, true);
 }
 
 namespace {
