@@ -96,6 +96,23 @@ private:
     QDate d1, d2;
 };
 
+// Checking in again would take the guest's own occupied rooms for unready
+// ones and move the stay.
+QString notBooked(qint32 reservation, qint16 status)
+{
+    return status == 1   ? u"Reservation %1 is already checked in."_s.arg(reservation)
+           : status == 2 ? u"Reservation %1 is already paid."_s.arg(reservation)
+                         : u"Reservation %1 cannot be checked in (status %2)."_s.arg(reservation).arg(status);
+}
+
+// A room that is gone, or whose type is, has neither a price nor rooms like
+// it to take its place.
+QString roomGone(const cServ::BillRoom &held)
+{
+    return (held.availability ? u"Room %1 has no room type"_s : u"Room %1 no longer exists"_s).arg(held.room)
+           + u", so it could not be assigned. Please see manager."_s;
+}
+
 // What an assignment did, for the trail.
 struct Trailed
 {
@@ -113,12 +130,8 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
         result.problem = gone(reservation);
         return result;
     }
-    // Checking in again would take the guest's own occupied rooms for
-    // unready ones and move the stay.
     if (const qint16 status = server.resStatus(); status != 0) {
-        result.problem = status == 1   ? u"Reservation %1 is already checked in."_s.arg(reservation)
-                         : status == 2 ? u"Reservation %1 is already paid."_s.arg(reservation)
-                                       : u"Reservation %1 cannot be checked in (status %2)."_s.arg(reservation).arg(status);
+        result.problem = notBooked(reservation, status);
         return result;
     }
     Exchanges exchanges(server, reservation, arrival, departure);
@@ -137,8 +150,7 @@ Assignment assign(cServ &server, qint32 reservation, const QDate &arrival, const
         // A room that is gone, or whose type is, has neither a price nor
         // rooms like it to take its place.
         if (!held.type) {
-            result.problem = (held.availability ? u"Room %1 has no room type"_s : u"Room %1 no longer exists"_s).arg(r)
-                             + u", so it could not be assigned. Please see manager."_s;
+            result.problem = roomGone(held);
             break;
         }
         if (*held.availability > 0 || std::find(result.rooms.begin(), result.rooms.end(), r) != result.rooms.end()) {
@@ -196,8 +208,48 @@ QString roomList(const std::vector<qint16> &rooms)
 
 } // namespace
 
+namespace {
+
+// assign()'s answer for a stay whose rooms are all ready as booked, read in
+// one statement outside any action; none when a room is to be found or
+// exchanged, which only assign() works out.
+std::optional<Assignment> asBooked(cServ &server, qint32 reservation)
+{
+    const cServ::CheckinView view = server.checkinView(reservation);
+    Assignment result;
+    if (!view.status) {
+        result.problem = gone(reservation);
+        return result;
+    }
+    if (*view.status != 0) {
+        result.problem = notBooked(reservation, *view.status);
+        return result;
+    }
+    Currency rate;
+    for (const cServ::BillRoom &held : view.rooms) {
+        if (!held.type) {
+            result.problem = roomGone(held);
+            break;
+        }
+        if (*held.availability > 0 || std::find(result.rooms.begin(), result.rooms.end(), held.room) != result.rooms.end())
+            return std::nullopt;
+        result.rooms.push_back(held.room);
+        rate += held.price;
+    }
+    result.unassigned = !result.ok();
+    if (result.ok())
+        result.rate = rate;
+    return result;
+}
+
+} // namespace
+
 Assignment planCheckin(cServ &server, qint32 reservation, const QDate &arrival, const QDate &departure)
 {
+    // Most stays' rooms are ready as booked: shown as read, waiting for no
+    // other desk, as check-in works it out again before it takes them.
+    if (std::optional<Assignment> booked = asBooked(server, reservation))
+        return std::move(*booked);
     // Made, then dropped: the exchanges it takes are worked out on the rows
     // themselves, and no other desk sees them.
     DeskAction action(server);

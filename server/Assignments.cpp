@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "StayOverlap.h"
 #include "TableCursor.h"
+#include "Values.h"
 
 using Schema::Reservations::ResNumber;
 
@@ -90,4 +91,34 @@ std::vector<qint16> cServ::resRooms()
     for (qsizetype i = 0; i < r.count(); ++i)
         rooms.push_back(r.int16(i, 0));
     return rooms;
+}
+
+cServ::CheckinView cServ::checkinView(qint32 reservation)
+{
+    // The rentals' reservation number tells a stay without rooms from a
+    // rental without one.
+    const QueryResult r = m_db->select(
+        QStringLiteral("SELECT v.Status, n.resNumber, n.roomNumber, m.RoomNumber, m.availability, t.TypeID, t.Price "
+                       "FROM Reservations v LEFT JOIN Rentals n ON n.resNumber = v.ResNumber "
+                       "LEFT JOIN Rooms m ON m.RoomNumber = n.roomNumber "
+                       "LEFT JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE v.ResNumber = ? ORDER BY n.roomNumber"),
+        {reservation});
+    CheckinView view;
+    if (r.isEmpty())
+        return view;
+    view.status = r.int16(0, 0);
+    for (qsizetype i = 0; i < r.count(); ++i) {
+        if (r.at(i, 1).isNull())
+            continue;
+        BillRoom room;
+        room.room = r.int16(i, 2);
+        if (!r.at(i, 3).isNull())
+            room.availability = r.int16(i, 4);
+        if (!r.at(i, 5).isNull()) {
+            room.type = r.int32(i, 5);
+            room.price = Currency::fromTenThousandths(checkedInteger<qint64>(r.at(i, 6), QStringLiteral("RoomTypes.Price")));
+        }
+        view.rooms.push_back(std::move(room));
+    }
+    return view;
 }

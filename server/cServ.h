@@ -188,6 +188,15 @@ public:
         std::vector<BillCharge> charges;
     };
     Bill resBill();
+    // Reservation `reservation` as a check-in first looks at it, in one
+    // read that moves no cursor: its status, none when it is gone, and its
+    // rooms as resBill() lists them, without their types' names.
+    struct CheckinView
+    {
+        std::optional<qint16> status;
+        std::vector<BillRoom> rooms;
+    };
+    CheckinView checkinView(qint32 reservation);
     // Position on the charge and change / delete it; nothing when not found.
     void changeTotal(const qint32 &chargeID, const Currency &newVal);
     void delCharge(const qint32 &chargeID);
