@@ -6,7 +6,6 @@
 #include "Schema.h"
 #include "StayOverlap.h"
 #include "TableCursor.h"
-#include "Values.h"
 
 using Schema::Reservations::ResNumber;
 
@@ -98,27 +97,18 @@ cServ::CheckinView cServ::checkinView(qint32 reservation)
     // The rentals' reservation number tells a stay without rooms from a
     // rental without one.
     const QueryResult r = m_db->select(
-        QStringLiteral("SELECT v.Status, n.resNumber, n.roomNumber, m.RoomNumber, m.availability, t.TypeID, t.Price "
+        QStringLiteral("SELECT v.Status, n.resNumber, n.roomNumber, m.RoomNumber, m.availability, t.TypeID, %1, t.Price "
                        "FROM Reservations v LEFT JOIN Rentals n ON n.resNumber = v.ResNumber "
                        "LEFT JOIN Rooms m ON m.RoomNumber = n.roomNumber "
-                       "LEFT JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE v.ResNumber = ? ORDER BY n.roomNumber"),
+                       "LEFT JOIN RoomTypes t ON t.TypeID = m.RoomType WHERE v.ResNumber = ? ORDER BY n.roomNumber")
+            .arg(m_db->dialect().readText(QStringLiteral("t.TypeName"))),
         {reservation});
     CheckinView view;
     if (r.isEmpty())
         return view;
     view.status = r.int16(0, 0);
-    for (qsizetype i = 0; i < r.count(); ++i) {
-        if (r.at(i, 1).isNull())
-            continue;
-        BillRoom room;
-        room.room = r.int16(i, 2);
-        if (!r.at(i, 3).isNull())
-            room.availability = r.int16(i, 4);
-        if (!r.at(i, 5).isNull()) {
-            room.type = r.int32(i, 5);
-            room.price = Currency::fromTenThousandths(checkedInteger<qint64>(r.at(i, 6), QStringLiteral("RoomTypes.Price")));
-        }
-        view.rooms.push_back(std::move(room));
-    }
+    for (qsizetype i = 0; i < r.count(); ++i)
+        if (!r.at(i, 1).isNull())
+            view.rooms.push_back(billRoom(r, i, 2));
     return view;
 }

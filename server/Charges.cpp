@@ -63,6 +63,20 @@ void cServ::cInfo(const qint32 &ID, bool &found, QString &n, QDate &d, Currency 
     c = amount;
 }
 
+cServ::BillRoom cServ::billRoom(const QueryResult &r, qsizetype row, qsizetype first)
+{
+    BillRoom room;
+    room.room = r.int16(row, first);
+    if (!r.at(row, first + 1).isNull())
+        room.availability = r.int16(row, first + 2);
+    if (!r.at(row, first + 3).isNull()) {
+        room.type = r.int32(row, first + 3);
+        room.typeName = r.at(row, first + 4).toString();
+        room.price = Currency::fromTenThousandths(checkedInteger<qint64>(r.at(row, first + 5), QStringLiteral("RoomTypes.Price")));
+    }
+    return room;
+}
+
 cServ::Bill cServ::resBill()
 {
     const qint32 reservation = m_reservations->int32(Schema::Reservations::ResNumber);
@@ -80,17 +94,7 @@ cServ::Bill cServ::resBill()
     Bill bill;
     for (qsizetype i = 0; i < r.count(); ++i) {
         if (r.int32(i, 0) == 0) {
-            BillRoom room;
-            room.room = r.int16(i, 1);
-            if (!r.at(i, 2).isNull())
-                room.availability = r.int16(i, 3);
-            if (!r.at(i, 4).isNull()) {
-                room.type = r.int32(i, 4);
-                room.typeName = r.at(i, 5).toString();
-                room.price = Currency::fromTenThousandths(
-                    checkedInteger<qint64>(r.at(i, 6), QStringLiteral("RoomTypes.Price")));
-            }
-            bill.rooms.push_back(std::move(room));
+            bill.rooms.push_back(billRoom(r, i, 1));
         } else {
             bill.charges.push_back({r.int32(i, 1), r.at(i, 5).toString(),
                                     Currency::fromTenThousandths(

@@ -18,6 +18,7 @@ class Connection;
 class DeskLock;
 class HotelDatabase;
 class QObject;
+class QueryResult;
 class TableCursor;
 
 // The data server: the whole programming interface to the hotel database.
@@ -190,7 +191,7 @@ public:
     Bill resBill();
     // Reservation `reservation` as a check-in first looks at it, in one
     // read that moves no cursor: its status, none when it is gone, and its
-    // rooms as resBill() lists them, without their types' names.
+    // rooms as resBill() lists them.
     struct CheckinView
     {
         std::optional<qint16> status;
@@ -297,6 +298,10 @@ private:
     friend class AuditTrail;
     friend class DeskAction;
     void open(const QString &location, const QString &cardKeyFile);
+    // A room of a bill from row `row` of a read whose columns from `first`
+    // are the rental's room, the room's number and availability, and its
+    // type's identifier, name (Dialect::readText) and price.
+    static BillRoom billRoom(const QueryResult &r, qsizetype row, qsizetype first);
     // The current customer's card; nullopt when it cannot be opened.
     std::optional<QString> currentCard() const;
 
