@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 // Card numbers are sealed in the file, so rows of customers are compared
@@ -35,6 +37,9 @@ struct BestSql::Spelling
     // The customer of lowest number above a bound whose text key %1 lies
     // in a range. Binds: the range's start, its end twice, the bound.
     QString firstInRange;
+    // A bound date the planner does not weigh, so that a prepared statement
+    // keeps the one plan that suits every date.
+    QString unweighedDate;
 };
 
 namespace {
@@ -55,6 +60,7 @@ const BestSql::Spelling sqliteSpelling{
                    "UNION ALL SELECT (SELECT MIN(%1) FROM Customers WHERE %1 > v.x AND %1 < ?) FROM v "
                    "WHERE v.x IS NOT NULL) "
                    "SELECT MIN((SELECT MIN(CustNum) FROM Customers WHERE %1 = v.x AND CustNum > ?)) FROM v)"),
+    QStringLiteral("?"),
 };
 
 const BestSql::Spelling postgresSpelling{
@@ -68,6 +74,8 @@ const BestSql::Spelling postgresSpelling{
     // reading the whole range.
     QStringLiteral("SELECT * FROM Customers WHERE CustNum = (SELECT MIN(CustNum) FROM Customers "
                    "WHERE %1 >= ? AND %1 < ? AND %1 < ? AND CustNum > ?)"),
+    // Otherwise each run is planned afresh for its dates.
+    QStringLiteral("(SELECT CAST(? AS DATE))"),
 };
 
 } // namespace
@@ -311,6 +319,46 @@ qint32 BestSql::book(qint32 custNum, const QDate &d, qint16 nights, const std::v
     for (qint16 r : rooms)
         run(QStringLiteral("INSERT INTO Rentals (resNumber, roomNumber) VALUES (?, ?)"), {res, r});
     commit();
+    return res;
+}
+
+qint32 BestSql::bookFirstFree(qint32 custNum, const QDate &d, qint16 nights, qint32 type, qint16 count,
+                              std::vector<qint16> &rooms)
+{
+    if (!m_stayCopies) {
+        rooms = availableRooms(type, d, d.addDays(nights));
+        if (rooms.front() == -999 || rooms.size() < size_t(count)) {
+            rooms.clear();
+            return 0;
+        }
+        rooms.resize(size_t(count));
+        return book(custNum, d, nights, rooms);
+    }
+    // The type's rooms in number order from their index, each looked at
+    // until enough are free.
+    const QString take = QStringLiteral(
+        "INSERT INTO Rentals (resNumber, roomNumber) SELECT ?, RoomNumber FROM Rooms m WHERE RoomType = ? "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayBegin >= %1 AND n.stayBegin < %1 AND n.stayEnd > %1) "
+        "AND NOT EXISTS (SELECT 1 FROM Rentals n WHERE n.roomNumber = m.RoomNumber "
+        "AND n.stayLength > 14 AND n.stayEnd > %1 AND n.stayBegin < %1) ORDER BY RoomNumber LIMIT ? "
+        "RETURNING roomNumber").arg(m_sql->unweighedDate);
+    const QDate d2 = d.addDays(nights);
+    begin();
+    const qint32 res = value(QStringLiteral(
+        "INSERT INTO Reservations (custID, dateBegin, Length, Status) VALUES (?, ?, ?, 0) RETURNING ResNumber"),
+                             {custNum, iso(d), nights}).toInt();
+    rooms.clear();
+    for (const QVariant &r : column(take, {res, type, iso(d.addDays(-14)), iso(d2), iso(d), iso(d), iso(d2), count}))
+        rooms.push_back(qint16(r.toInt()));
+    if (rooms.size() < size_t(count)) {
+        if (!QSqlDatabase::database(m_name, false).rollback())
+            throw DbError(QStringLiteral("cannot roll back"));
+        rooms.clear();
+        return 0;
+    }
+    commit();
+    std::sort(rooms.begin(), rooms.end());
     return res;
 }
 

@@ -54,6 +54,11 @@ public:
 
     // Desk writes, each as one transaction.
     qint32 book(qint32 custNum, const QDate &d, qint16 nights, const std::vector<qint16> &rooms);
+    // A reservation and the first `count` free rooms of `type` for its
+    // nights, taken by the statement that finds them; nothing, and 0, when
+    // fewer are free. `rooms` gets those taken, ascending.
+    qint32 bookFirstFree(qint32 custNum, const QDate &d, qint16 nights, qint32 type, qint16 count,
+                         std::vector<qint16> &rooms);
     // Ready rooms to occupied, status 1; returns the nights' total rate.
     Currency checkIn(qint32 resNumber);
     void changeAV(qint16 room, qint16 av);

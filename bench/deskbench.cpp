@@ -579,6 +579,17 @@ void Bench::writes()
         return r;
     };
     row(QStringLiteral("newRes + bookRooms (a booking)"), bookServer, bookBest);
+    // Beside the best SQL that, as the desk does, takes the first free rooms
+    // in the statement that finds them.
+    const auto bookFirstBest = [=, this](int i, Stopwatch &w) {
+        const QDate d1 = m_today.addDays(1100 + i);
+        std::vector<qint16> rooms;
+        w.start();
+        const qint32 res = m_b->bookFirstFree(m_customers[size_t(i)], d1, qint16(1 + i % 14), type(i), wanted(i), rooms);
+        w.stop();
+        return res ? booked(res) : QStringLiteral("Cannot allocate \nPlease see manager.");
+    };
+    row(QStringLiteral("a booking, beside the best SQL booking as it finds"), bookServer, bookFirstBest);
     row(QStringLiteral("check-in of 4 ready rooms"), checkInServer, checkInBest);
     // What the revenue report's triggers keep: a charge posted to a stay in
     // house, and a check-out, on a stay of the ready rooms checked in first.
