@@ -109,8 +109,14 @@ private:
         for (int i = 0; i < m_runs; ++i) {
             m_rooms.push_back(qint16(pick(rooms).toInt()));
             m_ready.push_back(qint16(pick(ready).toInt()));
-            m_customers.push_back(qint32(1 + m_rng.below(quint32(maxCust))));
-            m_reservations.push_back(qint32(1 + m_rng.below(quint32(maxRes))));
+            // The first number from a random one up, so that a gap (a stay
+            // removed, a stopped run's bookings undone) is never drawn.
+            m_customers.push_back(m_b->value(QStringLiteral("SELECT CustNum FROM Customers WHERE CustNum >= ? "
+                                                            "ORDER BY CustNum LIMIT 1"),
+                                             {qint32(1 + m_rng.below(quint32(maxCust)))}).toInt());
+            m_reservations.push_back(m_b->value(QStringLiteral("SELECT ResNumber FROM Reservations WHERE ResNumber >= ? "
+                                                               "ORDER BY ResNumber LIMIT 1"),
+                                                {qint32(1 + m_rng.below(quint32(maxRes)))}).toInt());
             const qint32 charge = qint32(1 + m_rng.below(quint32(maxCharge)));
             m_charged.push_back(m_b->value(QStringLiteral("SELECT reserv FROM Charges WHERE ChargeID >= ? ORDER BY ChargeID LIMIT 1"),
                                            {charge}).toInt());
