@@ -6,6 +6,7 @@
 #include "Dialect.h"
 #include "cServ.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSysInfo>
 #include <QSqlQuery>
@@ -167,17 +168,27 @@ AuditRow rowFrom(const QVariantList &v)
     return r;
 }
 
+// Row `r`'s values as bound after the column list, the seal as the last
+// row `last` (or null) at the end.
+QVariantList rowBinds(const Dialect &d, const AuditRow &r, const QString &hash, const QVariant &last)
+{
+    return {r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
+            nullableNumber(r.reservation), nullableNumber(r.customer), d.encodeText(roomsText(r.rooms)),
+            d.encodeText(r.summary), d.encodeText(hash), last};
+}
+
+const QString &insertion(const Connection &db)
+{
+    return once(db, [](const Dialect &engine) {
+        return QStringLiteral("INSERT INTO AuditTrail (%1, Hash, LastSeal) VALUES (?, %2, %2, %2, ?, ?, %2, %2, %2, %2)")
+            .arg(Columns, engine.placeholder(ColType::Text));
+    });
+}
+
 // Adds row `r`; `last` is its seal as the trail's last row, or null.
 void insert(Connection &db, const AuditRow &r, const QString &hash, const QVariant &last)
 {
-    const Dialect &d = db.dialect();
-    db.exec(once(db, [](const Dialect &engine) {
-                return QStringLiteral("INSERT INTO AuditTrail (%1, Hash, LastSeal) VALUES (?, %2, %2, %2, ?, ?, %2, %2, %2, %2)")
-                    .arg(Columns, engine.placeholder(ColType::Text));
-            }),
-            {r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
-             nullableNumber(r.reservation), nullableNumber(r.customer), d.encodeText(roomsText(r.rooms)),
-             d.encodeText(r.summary), d.encodeText(hash), last});
+    db.exec(insertion(db), rowBinds(db.dialect(), r, hash, last));
 }
 
 QString lastSealClearing(const Dialect &d)
@@ -303,10 +314,7 @@ bool insertAfter(Connection &db, const AuditRow &r, const RowTexts &t, const QSt
     // seal.
     const Dialect &d = db.dialect();
     const QVariantList previous{end.seq, d.encodeText(end.hash)};
-    const QVariantList row{r.seq, d.encodeText(atText(r.at)), d.encodeText(r.desk), d.encodeText(r.action),
-                           nullableNumber(r.reservation), nullableNumber(r.customer),
-                           d.encodeText(roomsText(r.rooms)), d.encodeText(r.summary), d.encodeText(hash),
-                           d.encodeText(seal)};
+    const QVariantList row = rowBinds(d, r, hash, d.encodeText(seal));
     const QString &both = once(db, [](const Dialect &engine) {
         return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) "
                               "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
@@ -324,12 +332,27 @@ struct Tail
     QVariant seal;
 };
 
-Tail tail(Connection &db)
+const QString TailQuery = QStringLiteral("SELECT Seq, Hash, LastSeal FROM AuditTrail ORDER BY Seq DESC LIMIT 1");
+
+Tail tailOf(const QueryResult &r)
 {
-    const QueryResult r = db.select(QStringLiteral("SELECT Seq, Hash, LastSeal FROM AuditTrail ORDER BY Seq DESC LIMIT 1"));
     if (r.isEmpty())
         return {};
     return {r.at(0, 0).toLongLong(), r.at(0, 1).toString(), r.at(0, 2)};
+}
+
+Tail tail(Connection &db)
+{
+    return tailOf(db.select(TailQuery));
+}
+
+// Whether row `t` still holds its seal as the last, so that the next row
+// takes it over. One that does not had rows after it removed: the next row
+// leaves a gap there, so that verify() still finds it, rather than follow
+// on as if nothing were missing.
+bool holdsSeal(const Tail &t, const CardVault &cards)
+{
+    return !t.seal.isNull() && (!cards.hasKey() || t.seal.toString() == cards.tag(headMessage(t.seq, t.hash)));
 }
 
 // The guards that keep the rows as written: only a row's seal as the last
@@ -355,6 +378,32 @@ QStringList guards(bool pg)
                 .arg(changed.join(QStringLiteral(" OR ")), refuse),
             QStringLiteral("CREATE TRIGGER AuditTrail_DELETE BEFORE DELETE ON AuditTrail %1").arg(refuse)};
 }
+
+// A new row of the trail for a note, sealed once its place is known.
+struct NewRow
+{
+    AuditRow r;
+    RowTexts texts;
+    // Without the key the row is kept, unsealed, and verify() names it.
+    QString hash, seal;
+
+    explicit NewRow(const AuditNote &note)
+    {
+        static_cast<AuditNote &>(r) = note;
+        r.at = QDateTime::currentDateTimeUtc();
+        r.desk = AuditTrail::thisDesk();
+        texts = textsOf(r);
+    }
+
+    // As the row after row `seq`, whose hash is `previous`.
+    void follow(const CardVault &cards, qint64 seq, const QString &previous)
+    {
+        r.seq = seq + 1;
+        texts.seq = QByteArray::number(r.seq);
+        hash = cards.hasKey() ? cards.tag(rowMessage(texts, previous.toUtf8())) : QString();
+        seal = cards.hasKey() ? cards.tag(headMessage(r.seq, QByteArrayView(hash.toLatin1()))) : QString();
+    }
+};
 
 } // namespace
 
@@ -450,41 +499,71 @@ std::pair<qint64, QString> AuditTrail::last(Connection &db)
 
 void AuditTrail::append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end)
 {
-    AuditRow r;
-    static_cast<AuditNote &>(r) = note;
-    r.at = QDateTime::currentDateTimeUtc();
-    r.desk = thisDesk();
-    RowTexts texts = textsOf(r);
-    // Without the key the row is kept, unsealed, and verify() names it.
-    QString hash, seal;
-    const auto sealAfter = [&](qint64 seq, const QString &previous) {
-        r.seq = seq + 1;
-        texts.seq = QByteArray::number(r.seq);
-        hash = cards.hasKey() ? cards.tag(rowMessage(texts, previous.toUtf8())) : QString();
-        seal = cards.hasKey() ? cards.tag(headMessage(r.seq, QByteArrayView(hash.toLatin1()))) : QString();
-    };
+    NewRow row(note);
     if (end.known && end.seq > 0) {
-        sealAfter(end.seq, end.hash);
-        if (insertAfter(db, r, texts, hash, seal, end)) {
-            end = {r.seq, hash, true};
+        row.follow(cards, end.seq, end.hash);
+        if (insertAfter(db, row.r, row.texts, row.hash, row.seal, end)) {
+            end = {row.r.seq, row.hash, true, end.current};
             return;
         }
     }
     // The lock is this transaction's, so the last row read now stays the
-    // last. One that no longer holds its seal as the last had rows after it
-    // removed: the new row leaves a gap there, so that verify() still finds
-    // it, rather than follow on as if nothing were missing.
+    // last.
     const Tail t = tail(db);
-    const bool sealed = !t.seal.isNull()
-                        && (!cards.hasKey() || t.seal.toString() == cards.tag(headMessage(t.seq, t.hash)));
-    sealAfter(t.seq + (t.seq > 0 && !sealed ? 1 : 0), t.hash);
+    const bool sealed = holdsSeal(t, cards);
+    row.follow(cards, t.seq + (t.seq > 0 && !sealed ? 1 : 0), t.hash);
     if (sealed) {
-        if (!insertAfter(db, r, texts, hash, seal, {t.seq, t.hash, true}))
+        if (!insertAfter(db, row.r, row.texts, row.hash, row.seal, {t.seq, t.hash, true}))
             throw DbError(QStringLiteral("The audit trail's last row changed while a row was added to it"));
     } else {
-        insert(db, r, hash, db.dialect().encodeText(seal));
+        insert(db, row.r, row.hash, db.dialect().encodeText(row.seal));
     }
-    end = {r.seq, hash, true};
+    end = {row.r.seq, row.hash, true, end.current};
+}
+
+void AuditTrail::begin(Connection &db, const CardVault &cards, AuditEnd &end)
+{
+    if (!onPostgres(db)) {
+        db.begin();
+        return;
+    }
+    QueryResult last;
+    if (!db.begin(TailQuery, last))
+        return;
+    const Tail t = tailOf(last);
+    end = {t.seq, t.hash, holdsSeal(t, cards), true};
+}
+
+void AuditTrail::appendAndCommit(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end)
+{
+    const auto ended = qScopeGuard([&end] { end.current = false; });
+    if (!end.current) {
+        append(db, cards, note, end);
+        db.commit();
+        return;
+    }
+    // After a row that holds its seal the new row takes the seal over, its
+    // number given only if that row gave the seal up to it, so that the
+    // statement fails, storing nothing, if another desk's row came between
+    // regardless of the lock. After one that does not, it leaves a gap.
+    NewRow row(note);
+    row.follow(cards, end.seq + (end.seq > 0 && !end.known ? 1 : 0), end.hash);
+    const Dialect &d = db.dialect();
+    const QVariantList binds = rowBinds(d, row.r, row.hash, d.encodeText(row.seal));
+    const QString refused =
+        QStringLiteral("The audit trail's last row changed while this step's row was added to it, so nothing "
+                       "of the step was stored; please try again");
+    if (end.known)
+        db.commit(once(db, [](const Dialect &engine) {
+                      return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, "
+                                            "LastSeal) VALUES ((SELECT CAST(? AS BIGINT) FROM cleared), %3, %3, %3, "
+                                            "CAST(? AS INTEGER), CAST(? AS INTEGER), %3, %3, %3, %3)")
+                          .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
+                  }),
+                  QVariantList{end.seq, d.encodeText(end.hash)} + binds, refused);
+    else
+        db.commit(insertion(db), binds, refused);
+    end = {row.r.seq, row.hash, true, false};
 }
 
 std::vector<AuditRow> AuditTrail::rowsAfter(Connection &db, qint64 after, QStringList &hashes)

@@ -50,6 +50,10 @@ struct QUILLON_EXPORT AuditEnd
     qint64 seq = 0;
     QString hash;
     bool known = false;
+    // Read in the open transaction, under the desks' lock: the true last row
+    // until the transaction ends, `known` then saying whether it holds its
+    // seal as the last (an empty trail's does not).
+    bool current = false;
 };
 
 struct QUILLON_EXPORT AuditVerdict
@@ -110,6 +114,15 @@ public:
     // the file, in one page), else from the last row read afresh, another
     // desk having written meanwhile; `end` then names the new row.
     static void append(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end);
+    // Begins a desk action's transaction as Connection::begin() does. On the
+    // server engine, when it begins one, the trail's last row is read in the
+    // same round trip once the lock is had, into `end`, current until the
+    // transaction ends.
+    static void begin(Connection &db, const CardVault &cards, AuditEnd &end);
+    // append(), then the outermost transaction committed. On the server
+    // engine, with `end` current, the row goes with the COMMIT in one round
+    // trip; if it can no longer follow `end` nothing is stored (a DbError).
+    static void appendAndCommit(Connection &db, const CardVault &cards, const AuditNote &note, AuditEnd &end);
     // Adds rows exactly as they were, seals included: the trail of a
     // replaced database carried into its successor. Throws unless they
     // follow on from the last row `db` holds.

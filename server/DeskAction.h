@@ -49,6 +49,7 @@ public:
 private:
     struct Saved;
     cServ &m_server;
+    bool m_outermost; // begins and ends the transaction
     std::unique_ptr<Saved> m_saved;
     bool m_open = true;
     std::optional<AuditNote> m_note;

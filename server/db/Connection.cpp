@@ -232,7 +232,7 @@ std::shared_ptr<QSqlQuery> Connection::attempt(const QString &sql, const QVarian
     return q;
 }
 
-void Connection::runTogether(const QStringList &statements, Effect effect)
+void Connection::runTogether(const QStringList &statements, Effect effect, QueryResult *last)
 {
     const auto q = run(statements.join(QStringLiteral("; ")), {}, effect);
     const auto release = qScopeGuard([&q] { q->finish(); });
@@ -251,6 +251,8 @@ void Connection::runTogether(const QStringList &statements, Effect effect)
             throw DbError(QStringLiteral("The database did not answer the statement %1").arg(statements[i]));
         throw failure(error);
     }
+    if (last)
+        readRows(*q, *last);
 }
 
 int Connection::exec(const QString &sql, const QVariantList &binds)
@@ -280,20 +282,25 @@ QueryResult Connection::select(const QString &sql, const QVariantList &binds)
     const auto q = run(sql, binds, Effect::Reads);
     const auto release = qScopeGuard([&q] { q->finish(); });
     QueryResult result;
-    const QSqlRecord record = q->record();
+    readRows(*q, result);
+    return result;
+}
+
+void Connection::readRows(QSqlQuery &q, QueryResult &result) const
+{
+    const QSqlRecord record = q.record();
     const int n = record.count();
     for (int i = 0; i < n; ++i)
         result.columns << record.fieldName(i);
-    while (q->next()) {
+    while (q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << q->value(i);
+            row << q.value(i);
         result.rows.push_back(std::move(row));
     }
-    if (q->lastError().isValid())
-        throw failure(q->lastError());
-    return result;
+    if (q.lastError().isValid())
+        throw failure(q.lastError());
 }
 
 QueryResult Connection::change(const QString &sql, const QVariantList &binds)
@@ -305,19 +312,38 @@ QueryResult Connection::change(const QString &sql, const QVariantList &binds)
 
 void Connection::begin()
 {
-    if (m_depth == 0) {
-        const QStringList statements = m_dialect->beginWrite();
+    beginReading(nullptr, nullptr);
+}
+
+bool Connection::begin(const QString &query, QueryResult &rows)
+{
+    return beginReading(&query, &rows);
+}
+
+bool Connection::beginReading(const QString *query, QueryResult *rows)
+{
+    const bool began = m_depth == 0;
+    if (began) {
+        if (rows)
+            *rows = QueryResult();
+        QStringList statements = m_dialect->beginWrite();
         // One round trip where the engine takes them together; the whole
         // text runs again on a new connection as the first statement alone
         // would.
         const bool together = statements.size() > 1 && m_dialect->runsTogether();
+        // The query as prepared on this connection; a new one opened by a
+        // try below knows nothing of it.
+        std::weak_ptr<void> preparedOn;
+        if (together && query)
+            statements << readOnHandle(*query, preparedOn);
         const qsizetype steps = together ? 1 : statements.size();
+        bool retold = false;
         for (qsizetype i = 0; i < steps; ++i) {
             try {
                 // Only the first statement may run again on a new
                 // connection: after it, the transaction is the engine's.
                 if (together)
-                    runTogether(statements, Effect::Begins);
+                    runTogether(statements, Effect::Begins, query ? rows : nullptr);
                 else
                     run(statements[i], {}, i == 0 ? Effect::Begins : Effect::Writes)->finish();
             } catch (const DbError &e) {
@@ -325,6 +351,13 @@ void Connection::begin()
                 // the lock not had); it must not outlive this failure.
                 if (i > 0 || together)
                     rollbackEngine();
+                if (together && query && preparedOn.expired() && !retold && !e.isBusy() && !e.isLost()
+                    && statements.last() != *query) {
+                    statements.last() = *query;
+                    retold = true;
+                    --i;
+                    continue;
+                }
                 // Only desk actions wait here, so it is another desk.
                 if (e.isBusy())
                     throw DbError(QStringLiteral("Another desk is busy with the hotel's data. "
@@ -334,8 +367,19 @@ void Connection::begin()
             }
         }
         m_doomed = false;
+        ++m_depth;
+        if (query && !together) {
+            try {
+                *rows = select(*query);
+            } catch (...) {
+                rollback();
+                throw;
+            }
+        }
+        return true;
     }
     ++m_depth;
+    return false;
 }
 
 void Connection::commit()
@@ -368,6 +412,88 @@ void Connection::commit()
             throw;
         }
         pauseForLock();
+    }
+    m_depth = 0;
+}
+
+QHash<QString, QByteArray> &Connection::namesOnHandle(const void *key)
+{
+    std::shared_ptr<void> &kept = m_kept[key];
+    if (!kept)
+        kept = std::make_shared<QHash<QString, QByteArray>>();
+    return *static_cast<QHash<QString, QByteArray> *>(kept.get());
+}
+
+QString Connection::readOnHandle(const QString &query, std::weak_ptr<void> &preparedOn)
+{
+    if (m_lost)
+        return query;
+    static const char key = 0;
+    QHash<QString, QByteArray> &names = namesOnHandle(&key);
+    preparedOn = m_kept[&key];
+    auto known = names.constFind(query);
+    if (known == names.cend()) {
+        if (names.size() >= MaxStatements)
+            return query;
+        QSqlDatabase engine = database();
+        // Once for each connection, the first time: empty when it cannot be.
+        known = names.insert(query, m_dialect->prepareRead(engine, query,
+                                                           "quillon_read_" + QByteArray::number(names.size() + 1))
+                                        .toUtf8());
+    }
+    return known->isEmpty() ? query : QString::fromUtf8(*known);
+}
+
+void Connection::commit(const QString &last, const QVariantList &binds, const QString &refused)
+{
+    const auto refusal = [&refused](const QString &why) {
+        return DbError(QStringLiteral("%1 (%2)").arg(refused, why));
+    };
+    static const char key = 0;
+    QHash<QString, QByteArray> &names = namesOnHandle(&key);
+    const auto known = names.constFind(last);
+    const bool prepare = known == names.cend();
+    const QByteArray name = prepare ? "quillon_commit_" + QByteArray::number(names.size() + 1) : *known;
+    Dialect::CommitAfter out;
+    QSqlDatabase engine = database();
+    if (m_depth != 1 || m_doomed || m_lost || (prepare && names.size() >= MaxStatements)
+        || !m_dialect->commitAfter(engine, last, binds, name, prepare, out)) {
+        try {
+            exec(last, binds);
+        } catch (const DbError &e) {
+            if (e.isBusy() || e.isLost())
+                throw;
+            throw refusal(e.message());
+        }
+        commit();
+        return;
+    }
+    ++m_generation;
+    if (out.prepared)
+        names.insert(last, name);
+    if (out.affected > 0)
+        m_changes += out.affected;
+    if (m_dialect->isLost(out.statement) || m_dialect->isLost(out.commit)) {
+        drop();
+        const DbError lost = outage(out.sent ? Effect::Commits : Effect::Writes);
+        rollback();
+        throw lost;
+    }
+    if (out.statement.isValid()) {
+        rollback();
+        if (m_dialect->isBusy(out.statement))
+            throw failure(out.statement);
+        throw refusal(out.statement.text());
+    }
+    if (out.commit.isValid()) {
+        rollback();
+        throw failure(out.commit);
+    }
+    // A step that failed earlier, its error caught, left the engine nothing
+    // to commit.
+    if (out.rolledBack) {
+        rollback();
+        throw DbError(QStringLiteral("A step of this action failed; nothing of it was stored"));
     }
     m_depth = 0;
 }

@@ -109,8 +109,18 @@ public:
     // commit fail. begin() throws a busy DbError when the lock is not had in
     // time.
     void begin();
+    // As begin(), and when it begins the transaction, reads `query` once the
+    // lock is had, in the same round trip where the engine takes statements
+    // together (Dialect::runsTogether). False, `rows` left alone, when a
+    // transaction was open already.
+    bool begin(const QString &query, QueryResult &rows);
     // A failed commit leaves nothing stored and no transaction open.
     void commit();
+    // As exec(`last`, `binds`) then commit(), ending the outermost
+    // transaction; where the engine can, both go to the server in one round
+    // trip. When `last` fails nothing is stored, and the DbError thrown
+    // begins with `refused` unless the database was busy or lost.
+    void commit(const QString &last, const QVariantList &binds, const QString &refused);
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
 
@@ -144,8 +154,20 @@ private:
     // One try of run(); null, with the engine's error, when it failed.
     std::shared_ptr<QSqlQuery> attempt(const QString &sql, const QVariantList &binds, QSqlError &error);
     // Runs statements without values as one text, throwing for the first
-    // that fails (Dialect::runsTogether).
-    void runTogether(const QStringList &statements, Effect effect);
+    // that fails (Dialect::runsTogether); the last one's rows go into
+    // `last` when given.
+    void runTogether(const QStringList &statements, Effect effect, QueryResult *last = nullptr);
+    // begin(), and begin(query, rows) when `query` is given.
+    bool beginReading(const QString *query, QueryResult *rows);
+    // What the engine's own connection keeps under `key`: statements
+    // prepared there by their text, gone with it.
+    QHash<QString, QByteArray> &namesOnHandle(const void *key);
+    // Query `query` as run together with others: prepared on the engine's
+    // own connection the first time, where the engine can, `preparedOn`
+    // then expiring with that connection.
+    QString readOnHandle(const QString &query, std::weak_ptr<void> &preparedOn);
+    // The rows of `q`, as select() returns them.
+    void readRows(QSqlQuery &q, QueryResult &result) const;
     void rollbackEngine() noexcept;
     // Opens the engine's connection as the mode asks, settled if it was.
     void openEngine();

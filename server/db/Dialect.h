@@ -3,13 +3,13 @@
 #include "Table.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
 class QSqlDatabase;
-class QSqlError;
 
 // Everything that differs between database engines, so that the layer and
 // the server operations stay engine-neutral. Statement pieces returned here
@@ -93,6 +93,38 @@ public:
     // text, each answered in turn, saving a round trip to a server for each
     // but the first.
     virtual bool runsTogether() const { return false; }
+
+    // Prepares query `sql`, without values, as `name` on `db`, outside any
+    // transaction, so that the engine need not plan it again each time: the
+    // statement that runs it then, among others run together. Empty where
+    // the engine cannot.
+    virtual QString prepareRead(QSqlDatabase &db, const QString &sql, const QByteArray &name) const
+    {
+        Q_UNUSED(db); Q_UNUSED(sql); Q_UNUSED(name);
+        return {};
+    }
+
+    // What came of a statement sent together with the COMMIT after it.
+    struct CommitAfter
+    {
+        bool sent = false;       // the COMMIT went out: it may have been stored
+        bool prepared = false;   // the statement is prepared under its name now
+        QSqlError statement;     // its failure; the COMMIT then did not run
+        QSqlError commit;        // the COMMIT's failure, its answer lost included
+        bool rolledBack = false; // the engine ended the transaction without storing it
+        int affected = 0;        // the statement's rows
+    };
+    // Runs `sql` (? placeholders) with `binds` in the open transaction of
+    // `db` and the COMMIT after it, both sent to the server in one round
+    // trip; the statement is prepared as `name` first when `prepare`. The
+    // COMMIT runs only if the statement did not fail. False, with nothing
+    // sent, where the engine cannot.
+    virtual bool commitAfter(QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                             const QByteArray &name, bool prepare, CommitAfter &out) const
+    {
+        Q_UNUSED(db); Q_UNUSED(sql); Q_UNUSED(binds); Q_UNUSED(name); Q_UNUSED(prepare); Q_UNUSED(out);
+        return false;
+    }
 
     // DDL type of a column, including how its text compares.
     virtual QString columnType(const ColumnDef &column) const = 0;

@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "DbError.h"
+#include "PostgresPipeline.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -115,6 +116,17 @@ public:
 
     // The simple query protocol takes several statements in one message.
     bool runsTogether() const override { return true; }
+
+    QString prepareRead(QSqlDatabase &db, const QString &sql, const QByteArray &name) const override
+    {
+        return prepareOnHandle(db, sql, name) ? QStringLiteral("EXECUTE ") + QString::fromLatin1(name) : QString();
+    }
+
+    bool commitAfter(QSqlDatabase &db, const QString &sql, const QVariantList &binds, const QByteArray &name,
+                     bool prepare, CommitAfter &out) const override
+    {
+        return commitInPipeline(db, sql, binds, name, prepare, out);
+    }
 
     bool isBusy(const QSqlError &error) const override
     {

@@ -6,6 +6,7 @@
 #include "SqlPeek.h"
 
 #include <QtTest>
+#include <thread>
 
 // The audit trail: one row per desk action that changed the hotel, in its
 // own transaction, and any change to the rows found by verify().
@@ -41,6 +42,24 @@ class TestAudit : public QObject
             a.note({QStringLiteral("Add room type"), 0, 0, {}, QStringLiteral("Twin")});
             a.commit();
         }
+    }
+
+    // A customer added, its row of the trail named `action`.
+    static void act(cServ &s, const QString &action)
+    {
+        DeskAction a(s);
+        s.newGuest();
+        a.note({action, 0, 0, {}, {}});
+        a.commit();
+    }
+
+    // The actions the trail names, oldest first.
+    static QString actions(cServ &s)
+    {
+        QStringList order;
+        for (const AuditRow &r : AuditTrail::rows(s, {}, 20))
+            order.prepend(r.action);
+        return order.join(u' ');
     }
 
 private Q_SLOTS:
@@ -132,12 +151,6 @@ private Q_SLOTS:
         HotelFixture f;
         auto a = f.open();
         auto b = f.open();
-        const auto act = [](cServ &s, const QString &name) {
-            DeskAction action(s);
-            s.newGuest();
-            action.note({name, 0, 0, {}, {}});
-            action.commit();
-        };
         act(*a, QStringLiteral("a1"));
         act(*a, QStringLiteral("a2"));
         act(*b, QStringLiteral("b1"));
@@ -159,10 +172,7 @@ private Q_SLOTS:
         act(*b, QStringLiteral("b2"));
         act(*b, QStringLiteral("b3"));
 
-        QStringList order;
-        for (const AuditRow &r : AuditTrail::rows(*a, {}, 20))
-            order.prepend(r.action);
-        QCOMPARE(order.join(u' '), QStringLiteral("a1 a2 b1 a3 a4 b2 b3"));
+        QCOMPARE(actions(*a), QStringLiteral("a1 a2 b1 a3 a4 b2 b3"));
         const AuditVerdict v = AuditTrail::verify(*b);
         QVERIFY2(v.ok(), qPrintable(v.problem));
         QCOMPARE(v.rows, 7);
@@ -395,6 +405,80 @@ private Q_SLOTS:
             found << r.seq;
         QCOMPARE(found, seqs);
         QCOMPARE(AuditTrail::desks(*s), QStringList{AuditTrail::thisDesk()});
+    }
+
+    // A desk that waited its turn while another desk wrote carries on from
+    // that desk's row, read once the turn is its own.
+    void aDeskThatWaitedFollowsTheRowWrittenMeanwhile()
+    {
+        HotelFixture f;
+        auto a = f.open();
+        act(*a, QStringLiteral("a1"));
+        QSemaphore holding;
+        std::thread other([&] {
+            auto b = f.open();
+            DeskAction action(*b);
+            b->newGuest();
+            action.note({QStringLiteral("b1"), 0, 0, {}, {}});
+            holding.release();
+            QThread::msleep(200); // while the first desk waits for its turn
+            action.commit();
+        });
+        holding.acquire();
+        act(*a, QStringLiteral("a2"));
+        other.join();
+
+        QCOMPARE(actions(*a), QStringLiteral("a1 b1 a2"));
+        const AuditVerdict v = AuditTrail::verify(*a);
+        QVERIFY2(v.ok(), qPrintable(v.problem));
+    }
+
+    // On the server the row goes with the commit. If the row it follows was
+    // changed meanwhile by something that takes no turn, nothing of the
+    // action is stored, and the desk goes on after the true last row.
+    void aRowThatCannotFollowStoresNothing_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<qint64>("rowsLeft");
+        QTest::newRow("the last row's seal cleared") << "UPDATE AuditTrail SET LastSeal = NULL WHERE Seq = 3"
+                                                      << qint64(3);
+        QTest::newRow("a row added after it")
+            << "INSERT INTO AuditTrail (Seq, At, Desk, Action, Rooms, Summary, Hash) "
+               "VALUES (4, '2026-01-01T00:00:00.000Z', 'someone@elsewhere', 'By hand', '', '', '')"
+            << qint64(4);
+    }
+    void aRowThatCannotFollowStoresNothing()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(qint64, rowsLeft);
+        if (!HotelFixture::onPostgres())
+            QSKIP("the file's write lock keeps out every other writer");
+        HotelFixture f;
+        auto s = f.open();
+        threeActions(*s);
+        const SqlPeek peek(f.location());
+        const auto guests = [&] { return peek.value(QStringLiteral("SELECT COUNT(*) FROM Customers")).toLongLong(); };
+        const qint64 before = guests();
+        try {
+            DeskAction a(*s);
+            s->newGuest();
+            a.note({QStringLiteral("Lost"), 0, 0, {}, {}});
+            peek.exec(meanwhile);
+            a.commit();
+            QFAIL("the row followed a row that had changed");
+        } catch (const DbError &e) {
+            QVERIFY2(!e.isLost() && !e.isBusy(), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("The audit trail's last row changed")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(guests(), before);
+        QCOMPARE(rows(f), rowsLeft);
+
+        act(*s, QStringLiteral("After"));
+        QCOMPARE(guests(), before + 1);
+        const std::vector<AuditRow> last = AuditTrail::rows(*s, {}, 1);
+        QCOMPARE(last.front().action, QStringLiteral("After"));
+        QCOMPARE(last.front().seq, rowsLeft + 2); // after a gap, which verify() names
     }
 
     void dateRangeIsInLocalDays()

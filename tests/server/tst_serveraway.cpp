@@ -151,6 +151,37 @@ private Q_SLOTS:
         QCOMPARE(d.customers(u"Again"_s), 1);
         QCOMPARE(d.customers(u"Before"_s), 1);
     }
+
+    // Gone just as an action is stored: its row of the audit trail and its
+    // commit go to the server together, so the answer that never came
+    // leaves it in doubt, and the clerk is told so; the desk carries on once
+    // the server is back.
+    void goneAtCommitLeavesItInDoubt()
+    {
+        Desk d;
+        if (!d.pg.available())
+            QSKIP(qPrintable(d.pg.problem()));
+        try {
+            DeskAction action(*d.server);
+            d.addCustomer(u"Cut"_s);
+            QVERIFY(d.pg.stop());
+            QVERIFY(d.pg.start());
+            action.commit();
+            QFAIL("the action was stored without its server");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isLost(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"may have been stored or not"_s), qPrintable(e.message()));
+            QCOMPARE(d.told, QStringList{e.message()});
+        }
+        {
+            DeskAction action(*d.server);
+            d.addCustomer(u"Again"_s);
+            action.commit();
+        }
+        QCOMPARE(d.told.size(), 1);
+        QCOMPARE(d.customers(u"Cut"_s), 0);
+        QCOMPARE(d.customers(u"Again"_s), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerAway)
