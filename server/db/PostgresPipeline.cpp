@@ -137,7 +137,7 @@ bool commitInPipeline(QSqlDatabase &db, const QString &sql, const QVariantList &
     if (in != PQTRANS_INTRANS || !PQenterPipelineMode(conn))
         return false;
 
-    const QByteArray text = numbered(sql);
+    const QByteArray text = prepare ? numbered(sql) : QByteArray();
     const int n = int(values.size());
     enum Stage { Prepare, Statement, Commit, Stages };
     const Stage first = prepare ? Prepare : Statement;
