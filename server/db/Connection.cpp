@@ -183,8 +183,13 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString &sql, const QVariantLis
         // did nothing and can simply run again. Tried at a steady pace: an
         // engine that waits longer the longer it has waited lets the desks
         // that came later go first, and starves a desk that waited long.
-        if (m_depth > 0 || !m_dialect->isBusy(error) || waited.elapsed() >= m_dialect->retryBusyForMs())
+        if (m_depth > 0 || !m_dialect->isBusy(error) || waited.elapsed() >= m_dialect->retryBusyForMs()) {
+            // A caller that goes on after the error must not be told later
+            // that the transaction was stored.
+            if (m_depth > 0 && m_dialect->failureEndsTransaction())
+                m_doomed = true;
             throw failure(error);
+        }
         pauseForLock();
     }
 }
@@ -449,6 +454,11 @@ void Connection::commit(const QString &last, const QVariantList &binds, const QS
     const auto refusal = [&refused](const QString &why) {
         return DbError(QStringLiteral("%1 (%2)").arg(refused, why));
     };
+    // Nothing of it can be stored: said so, not blamed on `last`.
+    if (m_doomed) {
+        commit();
+        return;
+    }
     static const char key = 0;
     QHash<QString, QByteArray> &names = namesOnHandle(&key);
     const auto known = names.constFind(last);
@@ -456,7 +466,7 @@ void Connection::commit(const QString &last, const QVariantList &binds, const QS
     const QByteArray name = prepare ? "quillon_commit_" + QByteArray::number(names.size() + 1) : *known;
     Dialect::CommitAfter out;
     QSqlDatabase engine = database();
-    if (m_depth != 1 || m_doomed || m_lost || (prepare && names.size() >= MaxStatements)
+    if (m_depth != 1 || m_lost || (prepare && names.size() >= MaxStatements)
         || !m_dialect->commitAfter(engine, last, binds, name, prepare, out)) {
         try {
             exec(last, binds);

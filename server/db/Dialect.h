@@ -93,6 +93,9 @@ public:
     // text, each answered in turn, saving a round trip to a server for each
     // but the first.
     virtual bool runsTogether() const { return false; }
+    // True when a statement that fails inside a transaction ends it, so
+    // that its commit would store nothing whatever the caller did next.
+    virtual bool failureEndsTransaction() const { return false; }
 
     // Prepares query `sql`, without values, as `name` on `db`, outside any
     // transaction, so that the engine need not plan it again each time: the

@@ -117,6 +117,9 @@ public:
     // The simple query protocol takes several statements in one message.
     bool runsTogether() const override { return true; }
 
+    // Every later statement is refused and COMMIT answers ROLLBACK.
+    bool failureEndsTransaction() const override { return true; }
+
     QString prepareRead(QSqlDatabase &db, const QString &sql, const QByteArray &name) const override
     {
         return prepareOnHandle(db, sql, name) ? QStringLiteral("EXECUTE ") + QString::fromLatin1(name) : QString();

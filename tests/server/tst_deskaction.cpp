@@ -84,6 +84,41 @@ private Q_SLOTS:
         }
     }
 
+    // A caller may catch a refused step and go on; an engine that ends the
+    // transaction on the refusal must not have the commit reported as done.
+    void commitTellsTheTruthAfterACaughtFailure_data()
+    {
+        QTest::addColumn<bool>("trail");
+        QTest::newRow("with its trail row") << true;
+        QTest::newRow("without the trail") << false;
+    }
+
+    void commitTellsTheTruthAfterACaughtFailure()
+    {
+        QFETCH(bool, trail);
+        HotelFixture f;
+        auto s = f.open();
+        s->setAuditTrail(trail);
+        QVERIFY(s->setType(s->newType(QStringLiteral("Single"), QString(), Currency::fromTenThousandths(600000))));
+        s->RoomsAdd(101, 101);
+        const qint64 before = count(f, "Customers");
+        bool committed = false;
+        try {
+            DeskAction action(*s);
+            addCustomer(*s, QStringLiteral("Kept"));
+            try {
+                s->RoomsAdd(101, 101); // the database refuses a room it has
+                QFAIL("the database took room 101 twice");
+            } catch (const DbError &) {
+            }
+            action.commit();
+            committed = true;
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("nothing of it was stored")), qPrintable(e.message()));
+        }
+        QCOMPARE(count(f, "Customers"), before + (committed ? 1 : 0));
+    }
+
     void secondDeskWaitsAndSeesTheFirstsRooms()
     {
         HotelFixture f;
