@@ -197,6 +197,20 @@ QString lastSealClearing(const Dialect &d)
         .arg(d.placeholder(ColType::Text));
 }
 
+// One statement on the server: the seal of row ? (hash ?) cleared and the
+// row after it added, as long as that row gave its seal up. With `orFail`
+// the new row's number comes only from that row, so that the statement
+// fails (NOT NULL) where it would otherwise add nothing.
+QString sealTakenOver(const Dialect &engine, bool orFail)
+{
+    const QString values = orFail ? QStringLiteral("VALUES ((SELECT CAST(? AS BIGINT) FROM cleared), %1, %1, %1, "
+                                                   "CAST(? AS INTEGER), CAST(? AS INTEGER), %1, %1, %1, %1)")
+                                  : QStringLiteral("SELECT CAST(? AS BIGINT), %1, %1, %1, CAST(? AS INTEGER), "
+                                                   "CAST(? AS INTEGER), %1, %1, %1, %1 FROM cleared");
+    return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) %3")
+        .arg(lastSealClearing(engine), Columns, values.arg(engine.placeholder(ColType::Text)));
+}
+
 // The file's two statements for a row added after the last, prepared once
 // on the engine's own handle and kept with the connection: through the
 // driver, binding a row's twelve values took more of a desk action than the
@@ -315,12 +329,7 @@ bool insertAfter(Connection &db, const AuditRow &r, const RowTexts &t, const QSt
     const Dialect &d = db.dialect();
     const QVariantList previous{end.seq, d.encodeText(end.hash)};
     const QVariantList row = rowBinds(d, r, hash, d.encodeText(seal));
-    const QString &both = once(db, [](const Dialect &engine) {
-        return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, LastSeal) "
-                              "SELECT CAST(? AS BIGINT), %3, %3, %3, CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                              "%3, %3, %3, %3 FROM cleared")
-            .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
-    });
+    const QString &both = once(db, [](const Dialect &engine) { return sealTakenOver(engine, false); });
     return db.exec(both, previous + row) == 1;
 }
 
@@ -554,12 +563,7 @@ void AuditTrail::appendAndCommit(Connection &db, const CardVault &cards, const A
         QStringLiteral("The audit trail's last row changed while this step's row was added to it, so nothing "
                        "of the step was stored; please try again");
     if (end.known)
-        db.commit(once(db, [](const Dialect &engine) {
-                      return QStringLiteral("WITH cleared AS (%1 RETURNING Seq) INSERT INTO AuditTrail (%2, Hash, "
-                                            "LastSeal) VALUES ((SELECT CAST(? AS BIGINT) FROM cleared), %3, %3, %3, "
-                                            "CAST(? AS INTEGER), CAST(? AS INTEGER), %3, %3, %3, %3)")
-                          .arg(lastSealClearing(engine), Columns, engine.placeholder(ColType::Text));
-                  }),
+        db.commit(once(db, [](const Dialect &engine) { return sealTakenOver(engine, true); }),
                   QVariantList{end.seq, d.encodeText(end.hash)} + binds, refused);
     else
         db.commit(insertion(db), binds, refused);
